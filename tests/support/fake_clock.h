@@ -1,6 +1,7 @@
 // A clock the test sets; waits advance it at once instead of sleeping.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/clock.h"
@@ -19,6 +20,8 @@ class FakeClock : public Clock {
   double seconds = 12 * 3600.0;  // noon
   DateTime date{2026, 12, 8, 12, 0, 0, 2};
   std::vector<double> sleeps;
+  // Runs at each wait after the time has moved on (a test lets the other end of a line catch up).
+  std::function<void(double)> on_sleep;
 };
 
 }  // namespace qtx::test
