@@ -1,6 +1,8 @@
 // The administrator dialog "System Administrator": the nine pick lists of the device-record
 // dialog, the eleven mandatory flags and the administrator password. A modeless window; the
-// store changes only when it saves (Close, Set Password) and at Remove Password.
+// store changes only when it saves (Close, Set Password) and at Remove Password. Saving stores
+// what was changed in this dialog onto the settings as they stand then, so another
+// administrator's work done meanwhile (another copy of the program) stays.
 #pragma once
 
 #include <QCheckBox>
@@ -10,6 +12,9 @@
 #include <QPushButton>
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "core/session.h"
 #include "platform/forms.h"
@@ -22,8 +27,9 @@ class frmSysAd : public Form<QDialog> {
  public:
   // One pick list as the dialog keeps it (the Volumes count has no list and no control).
   struct sys_admin_list {
-    int16_t count = 0;        // entries now in the list
-    int16_t saved_count = 0;  // the count read when the dialog opened
+    std::vector<std::string> entries;  // as read when the dialog opened (the stored texts)
+    int16_t count = 0;                 // entries now in the list
+    int16_t saved_count = 0;           // the count read when the dialog opened
   };
 
   explicit frmSysAd(App& app);
@@ -41,6 +47,9 @@ class frmSysAd : public Form<QDialog> {
   void cmdCancel_Click();
   void cmdClose_Click();
   void chkMandatory_Click(int index);
+
+  // The password the change-password dialog has just made: stored by this dialog's saving.
+  void store_new_password(std::string password) { new_password_ = std::move(password); }
 
   // The list whose combo box last had the focus (0 before any had).
   int current_list() const { return current_list_; }
@@ -70,10 +79,14 @@ class frmSysAd : public Form<QDialog> {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Esc abandons the changes as Cancel does.
+  void reject() override { cmdCancel_Click(); }
 
  private:
   void cmbSysAdData_GotFocus(int index);
   void show_password_state();
+  // List k's removals and additions, applied onto the list as stored now.
+  void save_list(int k);
 
   std::array<sys_admin_list, kPickListCount> lists_{};
   sys_admin_list volumes_;
@@ -81,6 +94,8 @@ class frmSysAd : public Form<QDialog> {
   // Whether the user has typed into list k since an entry was last picked: a typed text is
   // not a picked entry, even when it reads the same.
   std::array<bool, kPickListCount> typed_{};
+  std::array<bool, kFieldCount> loaded_flags_{};
+  std::optional<std::string> new_password_;
 };
 
 }  // namespace qtx
