@@ -30,6 +30,14 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DQTX_BUILD_TESTS=OFF -DQTX_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target qtx qtx_help_pages qtx-analyser-sim
 
+# QTX is a windowed program: without a display it cannot start, so say that plainly here rather
+# than leave Qt's own message to explain it. What was built stays built.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "QTX is built in $build, but it needs a graphical display (an X11 or Wayland session;" >&2
+  echo "DISPLAY and WAYLAND_DISPLAY are both unset). Run this command again from a desktop session." >&2
+  exit 1
+fi
+
 config="${XDG_CONFIG_HOME:-$HOME/.config}/qtx/qtx.ini"
 configured=no
 for n in 1 2 3 4; do
