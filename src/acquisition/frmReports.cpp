@@ -239,6 +239,7 @@ void frmReports::prepare_download(std::string_view waiting_text, const QString& 
   source_ = GlobalSaveOpen::ReportSource{s.test_type_code, name, {}};
   // A report file of an earlier download in this window is not this one's.
   report_file_.clear();
+  temp_report_.reset();
   txtData->setPlainText(toQ(waiting_text));
   if (!cancel_caption.isEmpty()) cmdCancel->setText(cancel_caption);
   for (QAction* a : {mnuClearAll, mnuCut, mnuCopy, mnuPaste, mnuDelete, mnuOpen, mnuPrint, mnuClose, mnuConvertPrn})
@@ -319,7 +320,6 @@ void frmReports::end_of_download() {
     replace_header();
     s.report_text = s.file_text;
   }
-  s.file_name = GlobalSaveOpen::own_temp_report(app_);
   process_buffer();
   if (!write_report_file(receiver_.tempfile(s.report_text))) {
     s.download_flags.download_ok = false;
@@ -339,7 +339,6 @@ void frmReports::keep_what_arrived() {
   s.report_text += receiver_.pending_line;
   s.report_text += receiver_.carry_over_text;
   receiver_.pending_line.clear();
-  s.file_name = GlobalSaveOpen::own_temp_report(app_);
   if (!write_report_file(receiver_.tempfile(s.report_text))) return;
   offer_report();
 }
@@ -355,8 +354,13 @@ void frmReports::offer_report() {
 
 bool frmReports::write_report_file(const std::string& bytes) {
   Session& s = app_.session();
-  while (!files::write_all(s.file_name, bytes)) {
-    app_.ui().msgbox("Bad report file name", MsgButtons::OK, MsgIcon::Exclamation, "INVALID FILE NAME");
+  // This copy's temporary report; a save folder that gives none has been named with the reason.
+  const std::string temp = GlobalSaveOpen::own_temp_report(app_);
+  s.file_name = temp;
+  bool told = temp.empty();
+  while (s.file_name.empty() || !files::write_all(s.file_name, bytes)) {
+    if (!told) app_.ui().msgbox("Bad report file name", MsgButtons::OK, MsgIcon::Exclamation, "INVALID FILE NAME");
+    told = false;
     CommonDialog& dialog = app_.commonDialog();
     dialog.FileName.clear();
     app_.ui().showSave(dialog);
@@ -367,6 +371,28 @@ bool frmReports::write_report_file(const std::string& bytes) {
     s.file_name = dialog.FileName;
     GlobalSaveOpen::remember_save_dir(app_, s.file_name);
   }
+  if (s.file_name == temp)
+    temp_report_ = bytes;
+  else
+    temp_report_.reset();
+  return true;
+}
+
+bool frmReports::own_report_file() {
+  // A report written to a name the user gave stays there.
+  if (!temp_report_) return true;
+  if (GlobalSaveOpen::holds_temp_report(app_, report_file_) && files::exists(report_file_)) return true;
+  // The temporary report is gone, or its name is not this copy's any more (its folder was made
+  // again, or its lock file replaced) and what stands there may be another copy's report: it is
+  // written again under a name this copy holds.
+  const std::string temp = GlobalSaveOpen::own_temp_report(app_);
+  if (temp.empty()) return false;
+  if (!files::write_all(temp, *temp_report_)) {
+    app_.ui().msgbox("The received report cannot be kept: the file " + path_text(temp) + " cannot be written.",
+                     MsgButtons::OK, MsgIcon::Exclamation, "SAVE FOLDER");
+    return false;
+  }
+  report_file_ = temp;
   return true;
 }
 
@@ -464,6 +490,10 @@ void frmReports::print_screen() {
     if (main) app_.ui().setMousePointer(main, p);
   };
   pointer(MousePointer::Hourglass);
+  if (source_.mode != test_type::kFile && !own_report_file()) {
+    pointer(MousePointer::Default);
+    return;
+  }
   // The report the window holds, never whatever another window's dialog left in file_name.
   const std::string& name = source_.mode == test_type::kFile ? source_.file : report_file_;
   const std::optional<std::string> file = name.empty() ? std::nullopt : files::read_all(name);
@@ -498,6 +528,10 @@ void frmReports::cmdSave_Click() {
   // The name chosen when this download started; a later download's choice is not this report's.
   s.file_name = vb::Trim(source_.file);
   if (!s.file_name.empty()) {
+    if (!own_report_file()) {
+      app_.ui().setMousePointer(this, MousePointer::Default);
+      return;
+    }
     // The file this reception was written to: the temporary report, or the name chosen when that
     // could not be written.
     const std::optional<std::string> report = report_file_.empty() ? std::nullopt : files::read_all(report_file_);

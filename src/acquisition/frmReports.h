@@ -12,6 +12,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <optional>
+#include <string>
 
 #include "acquisition/polled_window.h"
 #include "common/global_save_open.h"
@@ -138,9 +140,11 @@ class frmReports : public PolledWindow, public GlobalSaveOpen::ReportWindow {
   // The report of this reception is in file_name: it is remembered, the receiver cleared, and
   // print and save are offered.
   void offer_report();
-  // The temporary report written, or another name asked after a failure; false when the user
-  // gave none.
+  // The report written to this copy's temporary report, or to another name asked after a
+  // failure; false when the user gave none.
   bool write_report_file(const std::string& bytes);
+  // Before the received report is printed or saved: false when it cannot be had (told).
+  bool own_report_file();
   void show_status(const std::string& line);
 
   // The editing layout: text area and buttons follow the window's size.
@@ -157,6 +161,9 @@ class frmReports : public PolledWindow, public GlobalSaveOpen::ReportWindow {
   // The download's "Save to File", as it stood when the download started.
   bool save_to_file_ = false;
   std::string report_file_;  // where the report of this reception was written ("" not yet)
+  // What was written to the temporary report, while report_file_ is one: kept so the report
+  // survives its name being taken from this copy.
+  std::optional<std::string> temp_report_;
   // The menu bar takes no room while every menu of it is hidden.
   void update_menu_bar();
 };

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "common/startup_settings.h"
 #include "core/csv_export.h"
 #include "core/file_names.h"
+#include "core/paths.h"
 #include "core/vb.h"
 #include "platform/app.h"
 #include "platform/files.h"
@@ -193,34 +196,69 @@ SaveResult save_report_text(App& app, ReportWindow& reports) {
 
 namespace {
 
-// Names a copy may take for its temporary report: "tempfile.dat", then numbered ones.
-constexpr int kTempReportNames = 9;
+// Names a copy may take for its temporary report: "tempfile.dat", then numbered ones. Every
+// running copy finds one of its own; the bound only ends the search in a folder where things
+// that are no temporary reports stand under every name.
+constexpr int kTempReportNames = 9999;
 std::string temp_report_name(int n) {
   return n == 1 ? std::string(kTempReportFileName) : "tempfile" + std::to_string(n) + ".dat";
+}
+
+// Names whose folder was made again, or whose lock file was replaced, are not this copy's any
+// longer: another copy may hold them now. They are let go without touching what stands there.
+void let_go_of_lost_names(Session& s) {
+  std::erase_if(s.temp_reports, [](const std::shared_ptr<HeldName>& held) { return !held->still_held(); });
+}
+
+void tell_no_temp_report(App& app, const std::string& text) {
+  app.ui().msgbox(text, MsgButtons::OK, MsgIcon::Exclamation, "SAVE FOLDER");
 }
 
 }  // namespace
 
 std::string own_temp_report(App& app) {
   Session& s = app.session();
+  const std::string& folder = s.folders.save_dir;
+  let_go_of_lost_names(s);
   // One per folder: the one this copy already holds in the save folder, if any.
-  for (int n = 1; n <= kTempReportNames; ++n) {
-    const std::string path = join_path(s.folders.save_dir, temp_report_name(n));
-    for (const std::shared_ptr<HeldName>& held : s.temp_reports)
-      if (held->path() == path) return path;
+  const std::string prefix = join_path(folder, "");
+  for (const std::shared_ptr<HeldName>& held : s.temp_reports) {
+    const std::string& path = held->path();
+    if (path.starts_with(prefix) && path.find(kPathSeparator, prefix.size()) == std::string::npos) return path;
   }
+  // The program may start in any folder: its save folder is made when a report first needs it.
+  std::error_code made;
+  std::filesystem::create_directory(std::filesystem::path(folder), made);
+  if (made) {
+    tell_no_temp_report(app,
+                        "The save folder " + path_text(folder) + " cannot be made: " + path_text(made.message()) + ".");
+    return {};
+  }
+  std::string failure;
   for (int n = 1; n <= kTempReportNames; ++n) {
-    const std::string path = join_path(s.folders.save_dir, temp_report_name(n));
-    if (std::shared_ptr<HeldName> held = files::hold_name(path)) {
+    const std::string path = join_path(folder, temp_report_name(n));
+    if (std::shared_ptr<HeldName> held = files::hold_name(path, &failure)) {
       s.temp_reports.push_back(std::move(held));
       return path;
     }
+    // The folder takes no file at all: no other name would do better.
+    if (!failure.empty()) break;
   }
+  tell_no_temp_report(app, "No temporary report file can be made in the save folder " + path_text(folder) + ": " +
+                               (failure.empty() ? std::string("every name is taken") : path_text(failure)) + ".");
   return {};
+}
+
+bool holds_temp_report(App& app, std::string_view path) {
+  const Session& s = app.session();
+  return std::any_of(s.temp_reports.begin(), s.temp_reports.end(),
+                     [&](const std::shared_ptr<HeldName>& held) { return held->path() == path && held->still_held(); });
 }
 
 void delete_temp_reports(App& app) {
   Session& s = app.session();
+  // What stands under a name that is no longer this copy's may be another running copy's.
+  let_go_of_lost_names(s);
   const std::string left = temp_report_file(s.folders);
   const bool own = std::any_of(s.temp_reports.begin(), s.temp_reports.end(),
                                [&](const std::shared_ptr<HeldName>& held) { return held->path() == left; });

@@ -97,13 +97,19 @@ enum class SaveResult {
 SaveResult save_report_text(App& app, ReportWindow& reports);
 
 // This copy's temporary report in the save folder, the file a reception is written to:
-// "tempfile.dat", or while another running copy holds that name, "tempfile2.dat",
-// "tempfile3.dat", ... Once taken, the name stays this copy's until it ends. "" when the folder
-// gives none (it does not exist, or cannot be written).
+// "tempfile.dat", or while other running copies hold that name, "tempfile2.dat",
+// "tempfile3.dat", ... (every copy finds one). The save folder is made when it does not exist.
+// Once taken, the name stays this copy's until it ends, as long as it still leads to this
+// copy's hold; when it no longer does (the folder was removed and made again, or the name's
+// lock file replaced) it is let go and a free name taken again. "" when the folder gives none
+// (it cannot be made, or takes no file): the user has been told why, naming the folder.
 std::string own_temp_report(App& app);
-// At the end of the program: deletes this copy's temporary reports, and a "tempfile.dat" in the
-// save folder that no running copy holds (left by a copy that ended without deleting it). Never
-// fails.
+// Whether `path` is one of this copy's temporary reports and still its own, so that what stands
+// under it is what this copy wrote there.
+bool holds_temp_report(App& app, std::string_view path);
+// At the end of the program: deletes this copy's temporary reports that are still its own, and
+// a "tempfile.dat" in the save folder that no running copy holds (left by a copy that ended
+// without deleting it). Never fails.
 void delete_temp_reports(App& app);
 
 // Converts the data log file_name (".log" in any case) into file_name less its extension with

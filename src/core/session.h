@@ -168,7 +168,8 @@ inline constexpr const char* kFile = "5";        // a report file opened for edi
 
 // The report received while it is not saved under a name of the user's: in the save folder,
 // deleted when the program ends. A copy of the program started while another runs on the same
-// folder takes "tempfile2.dat", "tempfile3.dat", ... instead (the file routines choose).
+// folder takes "tempfile2.dat", "tempfile3.dat", ... "tempfile10.dat", ... instead (the file
+// routines choose).
 inline constexpr const char* kTempReportFileName = "tempfile.dat";
 
 inline std::string temp_report_file(const Folders& folders) {
@@ -182,6 +183,10 @@ class HeldName {
  public:
   virtual ~HeldName() = default;
   virtual const std::string& path() const = 0;
+  // Whether the name still leads to what this copy holds. It no longer does once its folder was
+  // removed and made again, or what marks it as held was replaced: then another copy may hold
+  // the name, and what stands under it is not this copy's.
+  virtual bool still_held() const = 0;
 };
 
 struct Session {

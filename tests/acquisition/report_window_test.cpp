@@ -113,10 +113,23 @@ TEST_F(ReportWindow, SummaryEndsInTempfileWithHeaderFlowErrorAndSignOffThenSaves
   EXPECT_FALSE(loaded());
 }
 
-TEST_F(ReportWindow, TempfileThatCannotBeWrittenAsksForAnotherName) {
-  s.folders.save_dir = t.path("missing");
+// The program may start in any folder: the save folder is made when a reception needs it. One
+// that cannot be made is named, and the report goes to a file the technician chooses.
+TEST_F(ReportWindow, SaveFolderIsMadeWhenNeededOrNamedBeforeAnotherNameIsAsked) {
+  ASSERT_TRUE(QDir(pathToQ(s.folders.save_dir)).removeRecursively());
+  frmReports& first = receiving("1");
+  tick(first, "SUMMARY\r\n\a");
+  EXPECT_EQ(tempfile().substr(0, 9), "SUMMARY\r\n");
+  // Removed under the received report: it is printed all the same, from where it is kept again.
+  ASSERT_TRUE(QDir(pathToQ(s.folders.save_dir)).removeRecursively());
+  first.print_screen();
+  EXPECT_EQ(t.printer.sentPages().at(0).at(0), "SUMMARY");
+  EXPECT_EQ(tempfile().substr(0, 9), "SUMMARY\r\n");
+
+  s.folders.save_dir = t.path("missing/save");
   frmReports& r = receiving("2");
-  t.ui.expectBox("Bad report file name", "INVALID FILE NAME", MsgAnswer::OK, MsgIcon::Exclamation);
+  t.ui.expectBox("The save folder " + t.path("missing/save") + " cannot be made: No such file or directory.",
+                 "SAVE FOLDER", MsgAnswer::OK, MsgIcon::Exclamation);
   t.ui.answerSave(t.path("kept.dat"));
   tick(r, "line\r\nEND OF DATA\a");
   t.ui.verify();
@@ -124,10 +137,13 @@ TEST_F(ReportWindow, TempfileThatCannotBeWrittenAsksForAnotherName) {
   EXPECT_EQ(s.folders.save_dir, t.folder());
   EXPECT_EQ(t.settings().get("Startup", "savedir", ""), t.folder());
 
-  // No name: the report is not saved and the reception goes on.
-  s.folders.save_dir = t.path("missing");
+  // The temporary report cannot be written (a folder stands in its place); then no name: the
+  // report is not saved and the reception goes on.
+  tick(receiving("2"), "x\r\n\a");
+  ASSERT_TRUE(files::remove(t.path("tempfile.dat")));
+  ASSERT_TRUE(QDir().mkpath(pathToQ(t.path("tempfile.dat"))));
   frmReports& again = receiving("2");
-  t.ui.expectBox("Bad report file name", "INVALID FILE NAME");
+  t.ui.expectBox("Bad report file name", "INVALID FILE NAME", MsgAnswer::OK, MsgIcon::Exclamation);
   t.ui.answerSave("");
   t.ui.expectBox("Saving report cancelled.", "SAVE CANCEL", MsgAnswer::OK, MsgIcon::Exclamation);
   tick(again, "x\r\n\a");
@@ -309,61 +325,127 @@ TEST_F(ReportWindow, OpenedReportIsSavedToItsOwnFileAfterACancelledDownload) {
   EXPECT_FALSE(loaded());
 }
 
-// Two copies of the program on one settings file and one save folder: each receives into,
-// prints and deletes only its own temporary report. A name a crashed copy held is free again.
-TEST_F(ReportWindow, TwoCopiesKeepTheirOwnTemporaryReports) {
-  IniSettingsStore store(t.settings().path());
+namespace {
+
+// A running copy of the program on the test's settings file, and so on its save folder.
+struct Copy {
+  explicit Copy(const std::string& settings_file) : store(settings_file) { app.setPrinter(printer); }
+  // A summary received into its report window, to be saved to `file`.
+  frmReports& receive(const std::string& text, const std::string& file = {}) {
+    app.session().test_type_code = "1";
+    app.session().summary_file = file;
+    app.forms().get<frmReports>().prepare_download("");
+    app.session().download_flags.show_reports_request = true;
+    main.Form_Activate();
+    frmReports& r = *app.forms().loaded<frmReports>();
+    serial.arrive(text);
+    r.GetDataTimer_Timer();
+    return r;
+  }
+  // The first line the report window prints.
+  std::string printed(frmReports& r) {
+    r.print_screen();
+    return printer.documents.back().pages.at(0).at(0).text;
+  }
+  void exit() {
+    ui.expectBox("Are you sure want to quit QTX?", "EXIT QTX", MsgAnswer::Yes);
+    main.mnuExit_Click();
+    ui.verify();
+  }
+  IniSettingsStore store;
   ScriptedSerial serial;
   ScriptedUi ui;
   FakeClock clock;
   RecordingPrinter printer;
-  auto other = std::make_unique<App>(store, serial, ui, clock);
-  other->setPrinter(printer);
-  frmMain& other_main = other->forms().get<frmMain>();
+  App app{store, serial, ui, clock};
+  frmMain& main = app.forms().get<frmMain>();
+};
+
+QStringList entries(const std::string& folder) {
+  return QDir(pathToQ(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+}  // namespace
+
+// Two copies of the program on one settings file and one save folder: each receives into,
+// prints and deletes only its own temporary report. A name a crashed copy held is free again.
+TEST_F(ReportWindow, TwoCopiesKeepTheirOwnTemporaryReports) {
   const std::string folder = s.folders.save_dir;
-  ASSERT_EQ(other->session().folders.save_dir, folder);
-  // A summary received in a copy's report window.
-  const auto receive = [](App& app, ScriptedSerial& port, frmMain& m, const std::string& text) -> frmReports& {
-    app.session().test_type_code = "1";
-    app.forms().get<frmReports>().prepare_download("");
-    app.session().download_flags.show_reports_request = true;
-    m.Form_Activate();
-    frmReports& r = *app.forms().loaded<frmReports>();
-    port.arrive(text);
-    r.GetDataTimer_Timer();
-    return r;
-  };
-  const auto first_line = [](const RecordingPrinter& p) { return p.documents.back().pages.at(0).at(0).text; };
   const auto file = [&](const char* name) { return files::read_all(join_path(folder, name)).value_or("<none>"); };
+  auto a = std::make_unique<Copy>(t.settings().path());
+  auto b = std::make_unique<Copy>(t.settings().path());
+  ASSERT_EQ(b->app.session().folders.save_dir, folder);
 
   // What a copy that crashed left: its report and its unlocked lock file.
   ASSERT_TRUE(files::write_all(join_path(folder, "tempfile2.dat"), "SUMMARY left by a crash\r\n"));
   ASSERT_TRUE(files::write_all(join_path(folder, ".tempfile2.dat.lock"), ""));
-  frmReports& mine = receive(t.app(), t.serial(), main, "SUMMARY of pump A\r\n\a");
-  frmReports& theirs = receive(*other, serial, other_main, "SUMMARY of pump B\r\n\a");
+  frmReports& mine = a->receive("SUMMARY of pump A\r\n\a");
+  frmReports& theirs = b->receive("SUMMARY of pump B\r\n\a");
   EXPECT_EQ(file("tempfile.dat").substr(0, 19), "SUMMARY of pump A\r\n");
   EXPECT_EQ(file("tempfile2.dat").substr(0, 19), "SUMMARY of pump B\r\n");
-  mine.print_screen();
-  theirs.print_screen();
-  EXPECT_EQ(first_line(t.printer), "SUMMARY of pump A");
-  EXPECT_EQ(first_line(printer), "SUMMARY of pump B");
+  EXPECT_EQ(a->printed(mine), "SUMMARY of pump A");
+  EXPECT_EQ(b->printed(theirs), "SUMMARY of pump B");
 
   // The other copy ends: its report goes, this one's stays and still prints.
-  ui.expectBox("Are you sure want to quit QTX?", "EXIT QTX", MsgAnswer::Yes);
-  other_main.mnuExit_Click();
-  ui.verify();
-  other.reset();
+  b->exit();
+  b.reset();
   processEvents();
   EXPECT_EQ(file("tempfile2.dat"), "<none>");
   EXPECT_EQ(file("tempfile.dat").substr(0, 19), "SUMMARY of pump A\r\n");
-  mine.print_screen();
-  EXPECT_EQ(first_line(t.printer), "SUMMARY of pump A");
+  EXPECT_EQ(a->printed(mine), "SUMMARY of pump A");
 
   // This one ends: nothing of either is left in the folder.
-  t.ui.expectBox("Are you sure want to quit QTX?", "EXIT QTX", MsgAnswer::Yes);
-  main.mnuExit_Click();
-  t.ui.verify();
-  EXPECT_TRUE(QDir(pathToQ(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+  a->exit();
+  EXPECT_TRUE(entries(folder).isEmpty());
+}
+
+// The save folder removed and made again, or a hidden lock file replaced, under running copies:
+// another copy may take the name then, but each copy still prints and saves its own report, and
+// the first to end deletes nothing of the other's.
+TEST_F(ReportWindow, CopiesKeepTheirReportsWhenTheSaveFolderIsMadeAgain) {
+  const std::string folder = s.folders.save_dir;
+  // The first line of a file.
+  const auto file = [](const std::string& path) {
+    const std::string text = files::read_all(path).value_or("<none>");
+    return text.substr(0, text.find("\r\n"));
+  };
+  const std::string tempfile = join_path(folder, "tempfile.dat"), lock = join_path(folder, ".tempfile.dat.lock");
+  auto a = std::make_unique<Copy>(t.settings().path());
+  auto b = std::make_unique<Copy>(t.settings().path());
+
+  frmReports& ra = a->receive("SUMMARY of pump A\r\n\a", t.path("a.sum"));
+  ASSERT_TRUE(QDir(pathToQ(folder)).removeRecursively() && QDir().mkpath(pathToQ(folder)));
+  frmReports& rb = b->receive("SUMMARY of pump B\r\n\a", t.path("b.sum"));
+  EXPECT_EQ(file(tempfile), "SUMMARY of pump B");
+  EXPECT_EQ(a->printed(ra), "SUMMARY of pump A");
+  EXPECT_EQ(file(join_path(folder, "tempfile2.dat")), "SUMMARY of pump A");
+  EXPECT_EQ(b->printed(rb), "SUMMARY of pump B");
+  ra.cmdSave->click();
+  rb.cmdSave->click();
+  EXPECT_EQ(file(t.path("a.sum")), "SUMMARY of pump A");
+  EXPECT_EQ(file(t.path("b.sum")), "SUMMARY of pump B");
+  a->exit();
+  a.reset();
+  processEvents();
+  EXPECT_EQ(entries(folder), QStringList({".tempfile.dat.lock", "tempfile.dat"}));
+  EXPECT_EQ(file(tempfile), "SUMMARY of pump B");
+
+  // The lock file replaced: a third copy takes the name and writes over the report under it.
+  frmReports& again = b->receive("SUMMARY of pump B2\r\n\a", t.path("b2.sum"));
+  ASSERT_TRUE(files::remove(lock) && files::write_all(lock, ""));
+  auto c = std::make_unique<Copy>(t.settings().path());
+  frmReports& rc = c->receive("SUMMARY of pump C\r\n\a");
+  EXPECT_EQ(file(tempfile), "SUMMARY of pump C");
+  EXPECT_EQ(b->printed(again), "SUMMARY of pump B2");
+  again.cmdSave->click();
+  EXPECT_EQ(file(t.path("b2.sum")), "SUMMARY of pump B2");
+  b->exit();
+  b.reset();
+  processEvents();
+  EXPECT_EQ(entries(folder), QStringList({".tempfile.dat.lock", "tempfile.dat"}));
+  EXPECT_EQ(c->printed(rc), "SUMMARY of pump C");
+  c->exit();
+  EXPECT_TRUE(entries(folder).isEmpty());
 }
 
 TEST_F(ReportWindow, EditMenuWorksOnTheSelectionThroughTheClipboard) {

@@ -7,11 +7,13 @@
 #include <QStandardPaths>
 #include <QWidget>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "common/global_comm.h"
 #include "core/csv_export.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "shell/frmMain.h"
 #include "support/main_window.h"
 #include "support/test_app.h"
@@ -293,6 +295,25 @@ TEST(GlobalSaveOpen, SavingTheReportText) {
   EXPECT_EQ(gso::save_report_text(t.app(), reports), gso::SaveResult::Cancelled);
   reports.source.file = t.path("no-such-folder/x.sum");
   EXPECT_EQ(gso::save_report_text(t.app(), reports), gso::SaveResult::WriteFailed);
+}
+
+// However many copies run on one save folder, each gets a temporary report of its own; a name
+// under which something other than a plain file stands is passed over.
+TEST(GlobalSaveOpen, EveryCopyGetsATemporaryReportOfItsOwn) {
+  TestApp t;
+  const std::string folder = t.path("save");
+  ASSERT_TRUE(QDir().mkpath(pathToQ(join_path(folder, "tempfile3.dat"))));
+  ASSERT_EQ(::mkfifo(join_path(folder, ".tempfile2.dat.lock").c_str(), 0600), 0);
+  std::vector<std::unique_ptr<App>> copies;
+  std::vector<std::string> names, expected;
+  for (int n : {1, 4, 5, 6, 7, 8, 9, 10, 11, 12}) {
+    copies.push_back(std::make_unique<App>(t.settings(), t.comm(), t.ui, t.clock));
+    copies.back()->session().folders.save_dir = folder;
+    names.push_back(gso::own_temp_report(*copies.back()));
+    expected.push_back(join_path(folder, n == 1 ? "tempfile.dat" : "tempfile" + std::to_string(n) + ".dat"));
+  }
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(gso::own_temp_report(*copies.back()), expected.back());
 }
 
 // A file far beyond any report or log is refused by its size before it is read: a sparse
