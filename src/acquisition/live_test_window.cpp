@@ -110,10 +110,14 @@ bool LiveTestWindow::next_sample(std::string& reply, bool (*is_sample)(std::stri
   // countdown, "n", the window unloaded): what is left then is not handled.
   while (GetDataTimer->isActive() && replies_.next(reply)) {
     s.rx_text = reply;
-    if (protocol::is_error_reply(reply))
+    if (protocol::is_error_reply(reply)) {
       judge_short_reply();
-    else if (is_sample(reply))
-      return true;
+      continue;
+    }
+    // Stray bytes in front of a whole record do not cost the sample.
+    reply = std::string(protocol::without_line_noise(reply));
+    s.rx_text = reply;
+    if (is_sample(reply)) return true;
   }
   return false;
 }

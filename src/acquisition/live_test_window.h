@@ -82,9 +82,10 @@ class LiveTestWindow : public PolledWindow {
   // earlier polls, as a rule), after what is left from the ticks before. A tick without a whole
   // reply judges the empty reply. False when the run ended because the device went away.
   bool poll_replies();
-  // The next sample record of this tick, oldest first, blanks trimmed; also into rx_text. Error
-  // replies on the way are judged as they come (judge_short_reply) and anything else that is not
-  // a sample (`is_sample`) is noise, neither shown nor logged. False when no whole reply is left,
+  // The next sample record of this tick, oldest first, blanks and stray bytes in front of it
+  // trimmed (protocol::without_line_noise); also into rx_text. Error replies on the way are
+  // judged as they come (judge_short_reply) and anything else that is not a sample
+  // (`is_sample`) is noise, neither shown nor logged. False when no whole reply is left,
   // or when the test is no longer polled (after "n" the run has stopped and this window is
   // unloaded): the rest of the tick is then left alone.
   bool next_sample(std::string& reply, bool (*is_sample)(std::string_view));

@@ -266,7 +266,8 @@ TEST_F(LiveTest, NotConnectedStopsTheRunAndTheDeviceLostKeepsTheRows) {
 
 // What the port delivered is kept until it is used: replies late for their poll, in pieces (a
 // CR and its LF apart included), several waiting together, with noise and an error reply
-// between them. Every sample is logged once, in order; the noise is neither shown nor logged.
+// between them, stray bytes in front of some. Every sample is logged once, in order; the noise
+// is neither shown nor logged.
 TEST_F(LiveTest, RepliesInPiecesTogetherOrAmongNoiseAreLoggedOnceInOrder) {
   // Each poll gets the next piece of `stream`, the sizes taken in turn.
   auto feed = [&](const std::string& poll, const std::string& stream, auto tick) {
@@ -280,11 +281,14 @@ TEST_F(LiveTest, RepliesInPiecesTogetherOrAmongNoiseAreLoggedOnceInOrder) {
   };
   frmRTGraph& rt = start_golden_rate_run();
   std::string stream;
+  const std::string stray("\x00\x00\xff\x80", 4);
   for (int i = 1; i <= 81; ++i) {
+    if (i % 10 == 8) stream += stray;
     stream += rate_reply(golden_rate_row(i));
     if (i % 10 == 3) stream += "\x7f\x01garbage, 1, 2\r\n";
     if (i % 10 == 6) stream += "A, 0, 0\r\n" + std::string(400, '#') + "\r";
     if (i == 40) stream += "e\r\n";
+    if (i == 50) stream += stray + "A, 0, 0, 50, 99.8\r\n";  // no whole record after them
   }
   t.ui.expectBox(kNotRunning, "ERROR");
   feed("GRB\r", stream, [&] { rt.GetDataTimer_Timer(); });
@@ -307,6 +311,7 @@ TEST_F(LiveTest, RepliesInPiecesTogetherOrAmongNoiseAreLoggedOnceInOrder) {
   std::string rows;
   for (int i = 1; i <= 20; ++i) {
     const data_log::OcclRow r = golden_occl_row(i);
+    if (i % 5 == 2) stream += stray;
     stream += (i % 4 ? "RUN, " : "ALARM, ") + vb::to_text(r.minutes) + ", " + vb::to_text(r.seconds) + ", " +
               vb::general(r.psi) + ", " + vb::general(r.mmhg) + "\r\n";
     if (i % 3 == 0) stream += "RUN, 1, 2, noise\r\n\r\n";
