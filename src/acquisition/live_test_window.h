@@ -32,9 +32,12 @@ class LiveTestWindow : public PolledWindow {
 
   // The poll, each window's own.
   virtual void GetDataTimer_Timer() = 0;
-  // The countdown, each second while it runs: the time left shown, and at 0 the end of the
-  // test as Stop ends it.
+  // The countdown, each second while it runs: the time left shown, and once the test's length
+  // has passed the end of the test as Stop ends it. The time is the clock's, not a count of
+  // ticks: ticks held back meanwhile (a message box of the window open) make the test no longer.
   void DurationTimer_Timer();
+  // The countdown of a test of `seconds` begins now.
+  void start_countdown(int32_t seconds);
   // Stop: the end of the test. The answer to the last poll has come since its tick, as a rule,
   // and is the test's too, so what the port holds is handled before the test sequence closes
   // the log and moves on (beginnextproc).
@@ -108,6 +111,8 @@ class LiveTestWindow : public PolledWindow {
 
  private:
   summary_capture::Kind kind_;
+  int32_t test_length_ = 0;     // seconds
+  double countdown_start_ = 0;  // on the clock's steady_seconds
   // What the port delivered during this test and was not handled yet: a reply may come in
   // pieces, and several may wait together.
   protocol::PollReplies replies_;

@@ -180,6 +180,8 @@ TEST_F(LiveTest, RateDisplayAndRanges) {
   EXPECT_EQ(r.RTGraph->trace(1).size(), 5u);
 }
 
+// The test's length is counted on the clock: a message box that holds the window's ticks back
+// for 25 s makes a half-minute test no longer.
 TEST_F(LiveTest, RateCountdownOfHalfAMinute) {
   d.chkSingle->click();
   d.optDuration->click();
@@ -187,12 +189,26 @@ TEST_F(LiveTest, RateCountdownOfHalfAMinute) {
   start_rate_run(false);
   frmRTGraph& rt = *t.forms().loaded<frmRTGraph>();
   EXPECT_EQ(rt.lblTimeLeft->text(), "N/A");
-  rt.DurationTimer_Timer();
+  const auto second = [&] {
+    t.clock.advance(1);
+    rt.run_tick([&] { rt.DurationTimer_Timer(); });
+  };
+  second();
   EXPECT_EQ(rt.lblTimeLeft->text(), "00:00:29");
-  for (int i = 2; i < 30; ++i) rt.DurationTimer_Timer();
+  port.reply("GRA\r", "e\r");
+  t.ui.expectBox(kNotRunning, "ERROR").whileOpen([&] {
+    t.clock.advance(25);
+    EXPECT_FALSE(rt.run_tick([&] { rt.DurationTimer_Timer(); }));
+  });
+  rt.run_tick([&] { rt.GetDataTimer_Timer(); });
+  t.ui.verify();
+  second();
+  EXPECT_EQ(rt.lblTimeLeft->text(), "00:00:03");
+  second();
+  second();
   EXPECT_TRUE(s.test_phase_flags.rt_phase);
-  rt.DurationTimer_Timer();  // the 30th ends the test
-  EXPECT_EQ(port.commands, std::vector<std::string>{"STA\r"});
+  second();  // 30 s on the clock end the test
+  EXPECT_EQ(port.commands, (std::vector<std::string>{"GRA\r", "STA\r"}));
   EXPECT_TRUE(no_run_left());
 }
 
@@ -385,9 +401,13 @@ TEST_F(LiveTest, OcclusionDisplayRangesAndCountdown) {
   hand_over();
   frmOTGraph& ot = *t.forms().loaded<frmOTGraph>();
   EXPECT_TRUE(ot.DurationTimer->isActive());
+  t.clock.advance(1);
   ot.DurationTimer_Timer();
   EXPECT_EQ(ot.lblTimeLeft->text(), "00:00:29");
-  for (int i = 2; i <= 30; ++i) ot.DurationTimer_Timer();
+  for (int i = 2; i <= 30; ++i) {
+    t.clock.advance(1);
+    ot.DurationTimer_Timer();
+  }
   EXPECT_TRUE(no_run_left());
 }
 
@@ -708,6 +728,7 @@ RunOutcome play_scripted_rate_run(TestApp& t, frmRTGraph* rt, const std::functio
     }
     if (second == 3 && during_test) during_test();
     if (second == 30) port.reply("DLA1\r", kRateSummary);
+    t.clock.advance(1);
     rt->DurationTimer_Timer();
   }
   EXPECT_TRUE(t.session().test_phase_flags.rt_summary_phase);
