@@ -237,20 +237,24 @@ TEST_F(LiveTest, RateRunLogsEverySampleAndStopClosesTheLog) {
   EXPECT_TRUE(no_run_left());
 }
 
-TEST_F(LiveTest, NotConnectedStopsTheRunAndTheDeviceLostKeepsTheRows) {
+// "n" and a device gone both end the run keeping its rows: the log is closed as Stop closes it.
+TEST_F(LiveTest, NotConnectedOrTheDeviceLostEndTheRunKeepingTheRows) {
   start_rate_run(true);
   port.reply("GRA\r", rate_reply(golden_rate_row(1))).reply("GRA\r", "n\r");
   frmRTGraph* rt = t.forms().loaded<frmRTGraph>();
   rt->GetDataTimer_Timer();
+  const std::string first_row = get(s.rt_data_file);
   t.ui.expectBox(kNotConnected, "ERROR");
   rt->GetDataTimer_Timer();
   t.ui.verify();
   EXPECT_TRUE(no_run_left());
-  EXPECT_FALSE(files::exists(s.rt_data_file));  // a stopped run leaves no partial log
+  std::string log = get(s.rt_data_file);
+  EXPECT_EQ(log.substr(0, first_row.size()), first_row);
+  EXPECT_NE(log.find("END OF DATA", first_row.size()), std::string::npos);
   EXPECT_EQ(port.commands.back(), "STA\r");
 
   // "n" among replies that waited together: the run stops there, and the sample after it is
-  // not taken by the window on its way out.
+  // neither taken by the window on its way out nor logged.
   start_rate_run(true);
   rt = t.forms().loaded<frmRTGraph>();
   port.reply("GRA\r", rate_reply(golden_rate_row(1)) + "n\r\n" + rate_reply(golden_rate_row(2)));
@@ -260,7 +264,11 @@ TEST_F(LiveTest, NotConnectedStopsTheRunAndTheDeviceLostKeepsTheRows) {
   EXPECT_EQ(rt->seconds, golden_rate_row(1).seconds);
   EXPECT_EQ(rt->RTGraph->trace(1).size(), 1u);
   EXPECT_TRUE(no_run_left());
-  EXPECT_FALSE(files::exists(s.rt_data_file));  // a stopped run leaves no partial log
+  log = get(s.rt_data_file);
+  const size_t row = log.find(data_log::rate_row_text(golden_rate_row(1)) + "\r\n");
+  EXPECT_NE(row, std::string::npos);
+  EXPECT_NE(log.find("END OF DATA", row), std::string::npos);
+  EXPECT_EQ(log.find(data_log::rate_row_text(golden_rate_row(2))), std::string::npos);
   EXPECT_EQ(port.commands.back(), "STA\r");
 
   // The device goes away after three rows: one message, polling stops, the rows stay and the
@@ -275,7 +283,7 @@ TEST_F(LiveTest, NotConnectedStopsTheRunAndTheDeviceLostKeepsTheRows) {
   rt->GetDataTimer_Timer();
   t.ui.verify();
   EXPECT_TRUE(no_run_left());
-  const std::string log = get(s.rt_data_file);
+  log = get(s.rt_data_file);
   EXPECT_EQ(log.substr(0, rows.size()), rows);
   EXPECT_NE(log.find("END OF DATA", rows.size()), std::string::npos);
 }
@@ -571,30 +579,48 @@ TEST_F(SequenceTest, DeviceLostDuringTheOcclusionTestOrASummaryEndsTheRunAndKeep
   EXPECT_NE(log.find("END OF DATA"), std::string::npos);
 }
 
-// "n" stops the run in whichever test it has reached: the occlusion test of a two-test run
-// stops and its window goes, with every file the run wrote; in the rate test, the rate window
-// goes and the occlusion test never starts.
-TEST_F(SequenceTest, NotConnectedStopsTheWindowOfTheRunningTest) {
-  start_both(true, false);
+// "n" ends the run in whichever test it has reached, keeping what the run recorded: in the
+// occlusion step of a two-test run the rate log and summary stay as written and the occlusion
+// log is closed as Stop closes it; in the rate test, the rate log is closed and the occlusion
+// test never starts. Only Cancel deletes a run's files.
+TEST_F(SequenceTest, NotConnectedEndsTheRunKeepingItsFiles) {
+  start_both(true, true);
+  port.reply("GRA\r", rate_reply(golden_rate_row(1)));
+  rt().GetDataTimer_Timer();
+  port.reply("DLA1\r", kRateSummary);
   rt().cmdStop_Click();
+  rt().GetSumTimer_Timer();
   flush_unloads();
   ASSERT_TRUE(s.test_phase_flags.ot_phase);
-  port.reply("GRA\r", "n\r");
+  const std::string rate_log = get(s.rt_data_file), rate_sum = get(s.rt_sum_file);
+  ASSERT_NE(rate_log.find("END OF DATA"), std::string::npos);
+  ASSERT_NE(rate_sum.find("TEST SUMMARY"), std::string::npos);
+  const std::string occl_header = get(s.ot_data_file);
+  port.reply("GRA\r", "RUN, 0, 1, 0.19, 10\r\n").reply("GRA\r", "n\r");
+  ot().GetDataTimer_Timer();
   t.ui.expectBox(kNotConnected, "ERROR");
   ot().GetDataTimer_Timer();
   t.ui.verify();
   EXPECT_TRUE(no_run_left());
-  EXPECT_FALSE(files::exists(s.rt_data_file) || files::exists(s.ot_data_file));
-  EXPECT_EQ(port.commands, (std::vector<std::string>{"STA\r", "RTA4\r", "GRA\r", "STA\r"}));
+  EXPECT_EQ(get(s.rt_data_file), rate_log);
+  EXPECT_EQ(get(s.rt_sum_file), rate_sum);
+  EXPECT_EQ(get(s.ot_data_file), occl_header + std::string(16, ' ') + "00:01            00.19      010" +
+                                     "\r\n\r\n         END OF DATA\r\n\r\n"
+                                     "         Technician:_____________________ Signature:___________________\r\n");
+  EXPECT_FALSE(files::exists(s.ot_sum_file));  // never asked for
+  EXPECT_EQ(port.commands, (std::vector<std::string>{"GRA\r", "STA\r", "DLA1\r", "RTA4\r", "GRA\r", "GRA\r", "STA\r"}));
 
   port.commands.clear();
   s.download_flags = DownloadFlags{};
+  for (const std::string& f : {s.rt_data_file, s.rt_sum_file, s.ot_data_file}) files::remove(f);
   start_both(true, false);
   port.reply("GRA\r", "n\r");
   t.ui.expectBox(kNotConnected, "ERROR");
   rt().GetDataTimer_Timer();
   t.ui.verify();
   EXPECT_TRUE(no_run_left());
+  EXPECT_NE(get(s.rt_data_file).find("END OF DATA"), std::string::npos);
+  EXPECT_FALSE(files::exists(s.ot_data_file));
   EXPECT_EQ(port.commands, (std::vector<std::string>{"GRA\r", "STA\r"}));
 }
 
