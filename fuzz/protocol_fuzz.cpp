@@ -18,8 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     replies.add(piece);
     while (replies.next(reply)) {
       if (qtx::protocol::is_error_reply(reply)) continue;
-      if (qtx::protocol::is_rate_sample(reply)) qtx::protocol::parse_rate_sample(reply);
-      if (qtx::protocol::is_occl_sample(reply)) qtx::protocol::parse_occl_sample(reply);
+      // As the live windows judge it: without stray bytes in front.
+      const std::string_view record = qtx::protocol::without_line_noise(reply);
+      if (qtx::protocol::is_rate_sample(record)) qtx::protocol::parse_rate_sample(record);
+      if (qtx::protocol::is_occl_sample(record)) qtx::protocol::parse_occl_sample(record);
     }
     if (replies.kept().size() > qtx::protocol::PollReplies::kMaxReplyLength) __builtin_trap();
   }

@@ -363,6 +363,9 @@ void frmDownload::CmdOK_Click() {
     app_.ui().msgbox("You must complete the Real Time criteria.", MsgButtons::OK, MsgIcon::Critical, "ERROR");
     return;
   }
+  // Every download takes the report window over (a live run closes it): an opened report's
+  // unsaved changes are saved or given up first, as the technician says, never lost unasked.
+  if (frmReports* reports = app_.forms().loaded<frmReports>(); reports && !reports->settle_unsaved_edits()) return;
   evaluate_download_options();
   if (s.download_flags.download_ok) {
     s.download_started = true;

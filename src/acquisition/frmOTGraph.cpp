@@ -66,7 +66,7 @@ void frmOTGraph::initial_setup() {
   s.ot_sum_written = false;
   drop_pending_input();
   setup_OTGraph();
-  seconds_left = vb::CLng(vb::Val(choices().occlusion_time_text) * 60);
+  start_countdown(vb::CLng(vb::Val(choices().occlusion_time_text) * 60));
   if (!s.ot_data_file.empty()) setWindowTitle(QStringLiteral("OCCLUSION TEST  -  ") + toQ(s.ot_data_file));
 }
 

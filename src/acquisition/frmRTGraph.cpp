@@ -74,7 +74,7 @@ void frmRTGraph::initial_setup() {
 void frmRTGraph::setup_duration() {
   const RunChoices& c = choices();
   if (c.stop_test_after) {
-    seconds_left = vb::CLng(vb::Val(c.duration_text) * 60);
+    start_countdown(vb::CLng(vb::Val(c.duration_text) * 60));
     DurationTimer->setInterval(1000);
     DurationTimer->start();
   } else {

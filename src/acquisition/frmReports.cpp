@@ -237,9 +237,11 @@ void frmReports::prepare_download(std::string_view waiting_text, const QString& 
       name = s.log_file;
   }
   source_ = GlobalSaveOpen::ReportSource{s.test_type_code, name, {}};
-  // A report file of an earlier download in this window is not this one's.
+  // A report file of an earlier download in this window is not this one's, nor is anything an
+  // earlier reception here left half received (one stopped in a Receive Any, for one).
   report_file_.clear();
   temp_report_.reset();
+  clear_receive_state();
   txtData->setPlainText(toQ(waiting_text));
   if (!cancel_caption.isEmpty()) cmdCancel->setText(cancel_caption);
   for (QAction* a : {mnuClearAll, mnuCut, mnuCopy, mnuPaste, mnuDelete, mnuOpen, mnuPrint, mnuClose, mnuConvertPrn})
@@ -248,13 +250,17 @@ void frmReports::prepare_download(std::string_view waiting_text, const QString& 
 
 // ---- receiving --------------------------------------------------------------------------------
 
-void frmReports::initial_setup() {
-  GetDataTimer->start();
+void frmReports::clear_receive_state() {
   Session& s = app_.session();
   s.report_overflow.clear();
   s.report_text.clear();
   s.new_summary = true;
   receiver_.reset();
+}
+
+void frmReports::initial_setup() {
+  GetDataTimer->start();
+  clear_receive_state();
   // Stale input from before this reception is dropped once the line has been quiet a moment.
   SerialPort& comm = app_.comm();
   if (!comm.input().empty()) {
@@ -459,6 +465,9 @@ void frmReports::cmdCancel_Click() {
     if (txtData->toPlainText() != QString::fromLatin1(kWaitingText)) {
       cmdPrint->setEnabled(true);
       if (save_to_file_) cmdSave->setEnabled(true);
+    } else {
+      // Nothing came, and nothing is awaited any more.
+      txtData->clear();
     }
     GetDataTimer->stop();
     // The reception is over until the technician starts a new one: no later activation of the
@@ -561,6 +570,20 @@ void frmReports::mnuClose_Click() {
   // Without a name the text stays in the window, so nothing typed is lost.
   if (result == GlobalSaveOpen::SaveResult::Cancelled) return;
   Unload();
+}
+
+bool frmReports::has_unsaved_edits() { return source_.mode == test_type::kFile && reportText() != source_.text; }
+
+bool frmReports::settle_unsaved_edits() {
+  if (!has_unsaved_edits()) return true;
+  const MsgAnswer answer = app_.ui().msgbox("The report " + path_text(source_.file) + " " + kUnsavedEdits,
+                                            MsgButtons::YesNoCancel, MsgIcon::Question, "DOWNLOAD", 1);
+  if (answer == MsgAnswer::No) return true;
+  if (answer != MsgAnswer::Yes) return false;
+  // Saved as Save And Exit saves it: to the file it was opened from.
+  const GlobalSaveOpen::SaveResult result = GlobalSaveOpen::save_report_text(app_, *this);
+  if (result == GlobalSaveOpen::SaveResult::WriteFailed) tell_not_saved(app_);
+  return result == GlobalSaveOpen::SaveResult::Saved;
 }
 
 void frmReports::mnuOpen_Click() {

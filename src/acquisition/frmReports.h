@@ -48,8 +48,20 @@ class frmReports : public PolledWindow, public GlobalSaveOpen::ReportWindow {
   // so nothing the dialog does later changes what the window saves.
   void prepare_download(std::string_view waiting_text, const QString& cancel_caption = {});
 
+  // Whether the window holds an opened report whose text was changed and not saved.
+  bool has_unsaved_edits();
+  // Before a download takes the window over: an opened report with unsaved changes is saved to
+  // its own file (Yes) or given up (No), as the technician answers. False when the download is
+  // not to start: Cancel keeps the report as it is, and a report that could not be saved (told
+  // here) is kept too.
+  bool settle_unsaved_edits();
+  static constexpr const char* kUnsavedEdits = "has changes that are not saved.\r\rSave them before the download?";
+
   // Prepares a reception: state cleared, stale input on the port dropped.
   void initial_setup();
+  // The receive state of a new reception: the receiver's held-back characters, pending line,
+  // head and pages, and the report received so far.
+  void clear_receive_state();
   // Cleans rx_text and holds its last characters back for the next tick.
   void Process_tempbuffer();
   // Prints the report the window holds as the report printout: the file its reception was

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "acquisition/test_sequence.h"
+#include "common/global_comm.h"
 #include "platform/app.h"
 #include "platform/controls.h"
 #include "platform/files.h"
@@ -37,6 +38,15 @@ void frmSummary::show_capture(const char* caption) {
 
 void frmSummary::cmdCancel_Click() {
   Session& s = app_.session();
+  // The analyser stops sending the summary, as the stop of a transfer stops it: what it still
+  // had to send would otherwise come ahead of the next report asked of it.
+  app_.ui().setMousePointer(this, MousePointer::Hourglass);
+  const bool stopped = GlobalComm::send_stop_command(app_);
+  app_.ui().setMousePointer(this, MousePointer::Default);
+  if (!stopped) {
+    TestSequence::end_run_for_lost_device(app_);
+    return;
+  }
   // The summary file is written whole when the capture completes, so no file is open here. Only
   // a summary file this run wrote is deleted, never one that was there before.
   if (s.test_phase_flags.rt_summary_phase) {

@@ -1,6 +1,6 @@
 // The "Writing Summary" window, shown (not modal) while the analyser's summary of a live test is
-// captured; captioned "Single-Rate" or "Occlusion" by the test sequence. Its Cancel abandons the
-// capture and moves the sequence on.
+// captured; captioned "Single-Rate" or "Occlusion" by the test sequence. Its Cancel stops the
+// analyser's sending, abandons the capture and moves the sequence on.
 #pragma once
 
 #include <QLabel>

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -13,6 +14,7 @@
 #include "core/report_receiver.h"
 #include "core/vb.h"
 #include "platform/app.h"
+#include "platform/clock.h"
 #include "platform/controls.h"
 #include "platform/files.h"
 #include "platform/serial_port.h"
@@ -24,6 +26,8 @@ namespace qtx {
 LiveTestWindow::LiveTestWindow(App& app, summary_capture::Kind kind) : PolledWindow(app), kind_(kind) {
   GetDataTimer = timer(this, "GetDataTimer", 1000);
   DurationTimer = timer(this, "DurationTimer", 1000);
+  // Its ticks come no earlier than asked, so a test's last tick finds its length passed.
+  DurationTimer->setTimerType(Qt::PreciseTimer);
   GetSumTimer = timer(this, "GetSumTimer", 100);
   connect_tick(GetSumTimer, [this] { GetSumTimer_Timer(); });
 }
@@ -110,10 +114,14 @@ bool LiveTestWindow::next_sample(std::string& reply, bool (*is_sample)(std::stri
   // countdown, "n", the window unloaded): what is left then is not handled.
   while (GetDataTimer->isActive() && replies_.next(reply)) {
     s.rx_text = reply;
-    if (protocol::is_error_reply(reply))
+    if (protocol::is_error_reply(reply)) {
       judge_short_reply();
-    else if (is_sample(reply))
-      return true;
+      continue;
+    }
+    // Stray bytes in front of a whole record do not cost the sample.
+    reply = std::string(protocol::without_line_noise(reply));
+    s.rx_text = reply;
+    if (is_sample(reply)) return true;
   }
   return false;
 }
@@ -153,14 +161,23 @@ void LiveTestWindow::disable_run_buttons() {
   cmdStop->setEnabled(false);
 }
 
+void LiveTestWindow::start_countdown(int32_t seconds) {
+  test_length_ = seconds;
+  seconds_left = seconds;
+  countdown_start_ = app_.clock().steady_seconds();
+}
+
 void LiveTestWindow::DurationTimer_Timer() {
+  bool over = seconds_left <= 0;
   if (counts_down()) {
-    --seconds_left;
+    const double elapsed = app_.clock().steady_seconds() - countdown_start_;
+    seconds_left = std::max(0, test_length_ - vb::CLng(elapsed));
     seconds_to_hhmmss();
+    over = elapsed >= test_length_;
   } else {
     lblTimeLeft->setText(QStringLiteral("N/A"));
   }
-  if (seconds_left <= 0) cmdStop_Click();
+  if (over) cmdStop_Click();
 }
 
 void LiveTestWindow::seconds_to_hhmmss() {

@@ -32,9 +32,12 @@ class LiveTestWindow : public PolledWindow {
 
   // The poll, each window's own.
   virtual void GetDataTimer_Timer() = 0;
-  // The countdown, each second while it runs: the time left shown, and at 0 the end of the
-  // test as Stop ends it.
+  // The countdown, each second while it runs: the time left shown, and once the test's length
+  // has passed the end of the test as Stop ends it. The time is the clock's, not a count of
+  // ticks: ticks held back meanwhile (a message box of the window open) make the test no longer.
   void DurationTimer_Timer();
+  // The countdown of a test of `seconds` begins now.
+  void start_countdown(int32_t seconds);
   // Stop: the end of the test. The answer to the last poll has come since its tick, as a rule,
   // and is the test's too, so what the port holds is handled before the test sequence closes
   // the log and moves on (beginnextproc).
@@ -82,9 +85,10 @@ class LiveTestWindow : public PolledWindow {
   // earlier polls, as a rule), after what is left from the ticks before. A tick without a whole
   // reply judges the empty reply. False when the run ended because the device went away.
   bool poll_replies();
-  // The next sample record of this tick, oldest first, blanks trimmed; also into rx_text. Error
-  // replies on the way are judged as they come (judge_short_reply) and anything else that is not
-  // a sample (`is_sample`) is noise, neither shown nor logged. False when no whole reply is left,
+  // The next sample record of this tick, oldest first, blanks and stray bytes in front of it
+  // trimmed (protocol::without_line_noise); also into rx_text. Error replies on the way are
+  // judged as they come (judge_short_reply) and anything else that is not a sample
+  // (`is_sample`) is noise, neither shown nor logged. False when no whole reply is left,
   // or when the test is no longer polled (after "n" the run has stopped and this window is
   // unloaded): the rest of the tick is then left alone.
   bool next_sample(std::string& reply, bool (*is_sample)(std::string_view));
@@ -107,6 +111,8 @@ class LiveTestWindow : public PolledWindow {
 
  private:
   summary_capture::Kind kind_;
+  int32_t test_length_ = 0;     // seconds
+  double countdown_start_ = 0;  // on the clock's steady_seconds
   // What the port delivered during this test and was not handled yet: a reply may come in
   // pieces, and several may wait together.
   protocol::PollReplies replies_;

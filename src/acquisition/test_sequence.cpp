@@ -180,15 +180,18 @@ void discard_run(App& app) {
 bool stop_run_not_connected(App& app) {
   Forms& forms = app.forms();
   if (!running(app.session()) && !forms.isLoaded("frmRTGraph") && !forms.isLoaded("frmOTGraph")) return false;
-  stopalltests(app);
-  // The window of the step that was running, whichever it was: the flags of the tests chosen
-  // say nothing about which step has been reached.
-  forms.unload<frmRTGraph>();
-  forms.unload<frmOTGraph>();
+  // A fault on the line is not the technician's Cancel: what the run has recorded stays. The
+  // running test's log is closed as Stop closes it, the window of whichever step was running
+  // goes (the flags of the tests chosen say nothing about which step has been reached), and the
+  // analyser is told to stop.
+  end_run_keeping_files(app);
+  GlobalComm::send_stop_command(app);
   return true;
 }
 
-void end_run_for_lost_device(App& app) {
+void end_run_for_lost_device(App& app) { end_run_keeping_files(app); }
+
+void end_run_keeping_files(App& app) {
   Session& s = app.session();
   TestPhaseFlags& p = s.test_phase_flags;
   DownloadFlags& f = s.download_flags;

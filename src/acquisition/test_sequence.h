@@ -30,9 +30,11 @@ void stopalltests(App& app);
 // summary it wrote are deleted; every step flag and every test, log and summary choice is
 // cleared.
 void discard_run(App& app);
-// The analyser says the channel is not connected during a live run: the whole run stops and the
-// window of whichever step was running goes (the main window is then shown by the caller). False
-// when no live run goes on.
+// The analyser says the channel is not connected during a live run: the run ends as a fault on
+// the line ends it, not as Cancel abandons it. The analyser is sent the stop command, the log of
+// the test that was running is closed with its closing lines, as Stop closes it, and every file
+// the run wrote stays; the window of whichever step was running goes (the main window is then
+// shown by the caller). False when no live run goes on.
 bool stop_run_not_connected(App& app);
 
 // The serial device went away mid-run (an adapter pulled, the analyser switched off), after the
@@ -42,5 +44,9 @@ bool stop_run_not_connected(App& app);
 // window are unloaded, every step and request flag is cleared and the main window is shown.
 // Also the end of a run whose next test could not be started.
 void end_run_for_lost_device(App& app);
+// What both ends of a run by a fault leave: the running test's log closed with its closing
+// lines, every file kept, the windows of the run gone, every step and request flag cleared and
+// the main window shown.
+void end_run_keeping_files(App& app);
 
 }  // namespace qtx::TestSequence

@@ -49,6 +49,16 @@ std::string port_test_command() { return "DLA3\r"; }
 
 std::string trim_reply(std::string_view reply) { return vb::Trim(reply); }
 
+std::string_view without_line_noise(std::string_view reply) {
+  size_t i = 0;
+  while (i < reply.size()) {
+    const auto c = static_cast<unsigned char>(reply[i]);
+    if (c > ' ' && c < 127) break;
+    ++i;
+  }
+  return reply.substr(i);
+}
+
 bool is_error_reply(std::string_view trimmed_reply) { return trimmed_reply.size() <= 2; }
 
 const char* error_reply_message(std::string_view reply) {

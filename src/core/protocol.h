@@ -85,6 +85,11 @@ class PollReplies {
   bool dropping_ = false;       // the current line outgrew any reply: dropped up to its CR
 };
 
+// A reply without the stray bytes in front of it: bytes the analyser never sends in its text
+// (control characters, and codes above 126) left on the line by noise, and the blanks among
+// them. A record that follows such bytes whole is the analyser's record all the same.
+std::string_view without_line_noise(std::string_view reply);
+
 // Whether a trimmed reply is a sample record of its test: `rate_sample` is a mode letter and 7
 // numbers, `occl_sample` a status text and 4 numbers, the fields separated by "," with blanks
 // around them. Anything else that is not an error reply is noise on the line.

@@ -37,6 +37,10 @@ void SystemClock::sleep_for(double seconds) {
   if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
+double SystemClock::steady_seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 void delay(Clock& clock, double seconds) {
   constexpr double kDay = 86400.0;
   if (!(seconds > 0)) return;

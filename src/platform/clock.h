@@ -18,6 +18,9 @@ class Clock {
   virtual DateTime now() = 0;
   // Blocks the calling thread, handling no events.
   virtual void sleep_for(double seconds) = 0;
+  // Seconds from an arbitrary start on a clock that only moves on: how long something has
+  // lasted, whatever midnight or a change of the time of day does meanwhile.
+  virtual double steady_seconds() = 0;
 };
 
 class SystemClock : public Clock {
@@ -25,6 +28,7 @@ class SystemClock : public Clock {
   double seconds_since_midnight() override;
   DateTime now() override;
   void sleep_for(double seconds) override;
+  double steady_seconds() override;
 };
 
 // delay(seconds): blocks the whole program for `seconds`, like the analyser exchanges expect,

@@ -180,6 +180,8 @@ TEST_F(LiveTest, RateDisplayAndRanges) {
   EXPECT_EQ(r.RTGraph->trace(1).size(), 5u);
 }
 
+// The test's length is counted on the clock: a message box that holds the window's ticks back
+// for 25 s makes a half-minute test no longer.
 TEST_F(LiveTest, RateCountdownOfHalfAMinute) {
   d.chkSingle->click();
   d.optDuration->click();
@@ -187,12 +189,26 @@ TEST_F(LiveTest, RateCountdownOfHalfAMinute) {
   start_rate_run(false);
   frmRTGraph& rt = *t.forms().loaded<frmRTGraph>();
   EXPECT_EQ(rt.lblTimeLeft->text(), "N/A");
-  rt.DurationTimer_Timer();
+  const auto second = [&] {
+    t.clock.advance(1);
+    rt.run_tick([&] { rt.DurationTimer_Timer(); });
+  };
+  second();
   EXPECT_EQ(rt.lblTimeLeft->text(), "00:00:29");
-  for (int i = 2; i < 30; ++i) rt.DurationTimer_Timer();
+  port.reply("GRA\r", "e\r");
+  t.ui.expectBox(kNotRunning, "ERROR").whileOpen([&] {
+    t.clock.advance(25);
+    EXPECT_FALSE(rt.run_tick([&] { rt.DurationTimer_Timer(); }));
+  });
+  rt.run_tick([&] { rt.GetDataTimer_Timer(); });
+  t.ui.verify();
+  second();
+  EXPECT_EQ(rt.lblTimeLeft->text(), "00:00:03");
+  second();
+  second();
   EXPECT_TRUE(s.test_phase_flags.rt_phase);
-  rt.DurationTimer_Timer();  // the 30th ends the test
-  EXPECT_EQ(port.commands, std::vector<std::string>{"STA\r"});
+  second();  // 30 s on the clock end the test
+  EXPECT_EQ(port.commands, (std::vector<std::string>{"GRA\r", "STA\r"}));
   EXPECT_TRUE(no_run_left());
 }
 
@@ -221,20 +237,24 @@ TEST_F(LiveTest, RateRunLogsEverySampleAndStopClosesTheLog) {
   EXPECT_TRUE(no_run_left());
 }
 
-TEST_F(LiveTest, NotConnectedStopsTheRunAndTheDeviceLostKeepsTheRows) {
+// "n" and a device gone both end the run keeping its rows: the log is closed as Stop closes it.
+TEST_F(LiveTest, NotConnectedOrTheDeviceLostEndTheRunKeepingTheRows) {
   start_rate_run(true);
   port.reply("GRA\r", rate_reply(golden_rate_row(1))).reply("GRA\r", "n\r");
   frmRTGraph* rt = t.forms().loaded<frmRTGraph>();
   rt->GetDataTimer_Timer();
+  const std::string first_row = get(s.rt_data_file);
   t.ui.expectBox(kNotConnected, "ERROR");
   rt->GetDataTimer_Timer();
   t.ui.verify();
   EXPECT_TRUE(no_run_left());
-  EXPECT_FALSE(files::exists(s.rt_data_file));  // a stopped run leaves no partial log
+  std::string log = get(s.rt_data_file);
+  EXPECT_EQ(log.substr(0, first_row.size()), first_row);
+  EXPECT_NE(log.find("END OF DATA", first_row.size()), std::string::npos);
   EXPECT_EQ(port.commands.back(), "STA\r");
 
   // "n" among replies that waited together: the run stops there, and the sample after it is
-  // not taken by the window on its way out.
+  // neither taken by the window on its way out nor logged.
   start_rate_run(true);
   rt = t.forms().loaded<frmRTGraph>();
   port.reply("GRA\r", rate_reply(golden_rate_row(1)) + "n\r\n" + rate_reply(golden_rate_row(2)));
@@ -244,7 +264,11 @@ TEST_F(LiveTest, NotConnectedStopsTheRunAndTheDeviceLostKeepsTheRows) {
   EXPECT_EQ(rt->seconds, golden_rate_row(1).seconds);
   EXPECT_EQ(rt->RTGraph->trace(1).size(), 1u);
   EXPECT_TRUE(no_run_left());
-  EXPECT_FALSE(files::exists(s.rt_data_file));  // a stopped run leaves no partial log
+  log = get(s.rt_data_file);
+  const size_t row = log.find(data_log::rate_row_text(golden_rate_row(1)) + "\r\n");
+  EXPECT_NE(row, std::string::npos);
+  EXPECT_NE(log.find("END OF DATA", row), std::string::npos);
+  EXPECT_EQ(log.find(data_log::rate_row_text(golden_rate_row(2))), std::string::npos);
   EXPECT_EQ(port.commands.back(), "STA\r");
 
   // The device goes away after three rows: one message, polling stops, the rows stay and the
@@ -259,14 +283,15 @@ TEST_F(LiveTest, NotConnectedStopsTheRunAndTheDeviceLostKeepsTheRows) {
   rt->GetDataTimer_Timer();
   t.ui.verify();
   EXPECT_TRUE(no_run_left());
-  const std::string log = get(s.rt_data_file);
+  log = get(s.rt_data_file);
   EXPECT_EQ(log.substr(0, rows.size()), rows);
   EXPECT_NE(log.find("END OF DATA", rows.size()), std::string::npos);
 }
 
 // What the port delivered is kept until it is used: replies late for their poll, in pieces (a
 // CR and its LF apart included), several waiting together, with noise and an error reply
-// between them. Every sample is logged once, in order; the noise is neither shown nor logged.
+// between them, stray bytes in front of some. Every sample is logged once, in order; the noise
+// is neither shown nor logged.
 TEST_F(LiveTest, RepliesInPiecesTogetherOrAmongNoiseAreLoggedOnceInOrder) {
   // Each poll gets the next piece of `stream`, the sizes taken in turn.
   auto feed = [&](const std::string& poll, const std::string& stream, auto tick) {
@@ -280,11 +305,14 @@ TEST_F(LiveTest, RepliesInPiecesTogetherOrAmongNoiseAreLoggedOnceInOrder) {
   };
   frmRTGraph& rt = start_golden_rate_run();
   std::string stream;
+  const std::string stray("\x00\x00\xff\x80", 4);
   for (int i = 1; i <= 81; ++i) {
+    if (i % 10 == 8) stream += stray;
     stream += rate_reply(golden_rate_row(i));
     if (i % 10 == 3) stream += "\x7f\x01garbage, 1, 2\r\n";
     if (i % 10 == 6) stream += "A, 0, 0\r\n" + std::string(400, '#') + "\r";
     if (i == 40) stream += "e\r\n";
+    if (i == 50) stream += stray + "A, 0, 0, 50, 99.8\r\n";  // no whole record after them
   }
   t.ui.expectBox(kNotRunning, "ERROR");
   feed("GRB\r", stream, [&] { rt.GetDataTimer_Timer(); });
@@ -307,6 +335,7 @@ TEST_F(LiveTest, RepliesInPiecesTogetherOrAmongNoiseAreLoggedOnceInOrder) {
   std::string rows;
   for (int i = 1; i <= 20; ++i) {
     const data_log::OcclRow r = golden_occl_row(i);
+    if (i % 5 == 2) stream += stray;
     stream += (i % 4 ? "RUN, " : "ALARM, ") + vb::to_text(r.minutes) + ", " + vb::to_text(r.seconds) + ", " +
               vb::general(r.psi) + ", " + vb::general(r.mmhg) + "\r\n";
     if (i % 3 == 0) stream += "RUN, 1, 2, noise\r\n\r\n";
@@ -380,9 +409,13 @@ TEST_F(LiveTest, OcclusionDisplayRangesAndCountdown) {
   hand_over();
   frmOTGraph& ot = *t.forms().loaded<frmOTGraph>();
   EXPECT_TRUE(ot.DurationTimer->isActive());
+  t.clock.advance(1);
   ot.DurationTimer_Timer();
   EXPECT_EQ(ot.lblTimeLeft->text(), "00:00:29");
-  for (int i = 2; i <= 30; ++i) ot.DurationTimer_Timer();
+  for (int i = 2; i <= 30; ++i) {
+    t.clock.advance(1);
+    ot.DurationTimer_Timer();
+  }
   EXPECT_TRUE(no_run_left());
 }
 
@@ -546,30 +579,48 @@ TEST_F(SequenceTest, DeviceLostDuringTheOcclusionTestOrASummaryEndsTheRunAndKeep
   EXPECT_NE(log.find("END OF DATA"), std::string::npos);
 }
 
-// "n" stops the run in whichever test it has reached: the occlusion test of a two-test run
-// stops and its window goes, with every file the run wrote; in the rate test, the rate window
-// goes and the occlusion test never starts.
-TEST_F(SequenceTest, NotConnectedStopsTheWindowOfTheRunningTest) {
-  start_both(true, false);
+// "n" ends the run in whichever test it has reached, keeping what the run recorded: in the
+// occlusion step of a two-test run the rate log and summary stay as written and the occlusion
+// log is closed as Stop closes it; in the rate test, the rate log is closed and the occlusion
+// test never starts. Only Cancel deletes a run's files.
+TEST_F(SequenceTest, NotConnectedEndsTheRunKeepingItsFiles) {
+  start_both(true, true);
+  port.reply("GRA\r", rate_reply(golden_rate_row(1)));
+  rt().GetDataTimer_Timer();
+  port.reply("DLA1\r", kRateSummary);
   rt().cmdStop_Click();
+  rt().GetSumTimer_Timer();
   flush_unloads();
   ASSERT_TRUE(s.test_phase_flags.ot_phase);
-  port.reply("GRA\r", "n\r");
+  const std::string rate_log = get(s.rt_data_file), rate_sum = get(s.rt_sum_file);
+  ASSERT_NE(rate_log.find("END OF DATA"), std::string::npos);
+  ASSERT_NE(rate_sum.find("TEST SUMMARY"), std::string::npos);
+  const std::string occl_header = get(s.ot_data_file);
+  port.reply("GRA\r", "RUN, 0, 1, 0.19, 10\r\n").reply("GRA\r", "n\r");
+  ot().GetDataTimer_Timer();
   t.ui.expectBox(kNotConnected, "ERROR");
   ot().GetDataTimer_Timer();
   t.ui.verify();
   EXPECT_TRUE(no_run_left());
-  EXPECT_FALSE(files::exists(s.rt_data_file) || files::exists(s.ot_data_file));
-  EXPECT_EQ(port.commands, (std::vector<std::string>{"STA\r", "RTA4\r", "GRA\r", "STA\r"}));
+  EXPECT_EQ(get(s.rt_data_file), rate_log);
+  EXPECT_EQ(get(s.rt_sum_file), rate_sum);
+  EXPECT_EQ(get(s.ot_data_file), occl_header + std::string(16, ' ') + "00:01            00.19      010" +
+                                     "\r\n\r\n         END OF DATA\r\n\r\n"
+                                     "         Technician:_____________________ Signature:___________________\r\n");
+  EXPECT_FALSE(files::exists(s.ot_sum_file));  // never asked for
+  EXPECT_EQ(port.commands, (std::vector<std::string>{"GRA\r", "STA\r", "DLA1\r", "RTA4\r", "GRA\r", "GRA\r", "STA\r"}));
 
   port.commands.clear();
   s.download_flags = DownloadFlags{};
+  for (const std::string& f : {s.rt_data_file, s.rt_sum_file, s.ot_data_file}) files::remove(f);
   start_both(true, false);
   port.reply("GRA\r", "n\r");
   t.ui.expectBox(kNotConnected, "ERROR");
   rt().GetDataTimer_Timer();
   t.ui.verify();
   EXPECT_TRUE(no_run_left());
+  EXPECT_NE(get(s.rt_data_file).find("END OF DATA"), std::string::npos);
+  EXPECT_FALSE(files::exists(s.ot_data_file));
   EXPECT_EQ(port.commands, (std::vector<std::string>{"GRA\r", "STA\r"}));
 }
 
@@ -703,6 +754,7 @@ RunOutcome play_scripted_rate_run(TestApp& t, frmRTGraph* rt, const std::functio
     }
     if (second == 3 && during_test) during_test();
     if (second == 30) port.reply("DLA1\r", kRateSummary);
+    t.clock.advance(1);
     rt->DurationTimer_Timer();
   }
   EXPECT_TRUE(t.session().test_phase_flags.rt_summary_phase);

@@ -7,9 +7,12 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <thread>
 
 #include "acquisition/frmDownload.h"
+#include "acquisition/frmRTGraph.h"
 #include "acquisition/frmReports.h"
+#include "acquisition/frmSummary.h"
 #include "core/paths.h"
 #include "core/report_header.h"
 #include "core/vb.h"
@@ -166,4 +169,55 @@ TEST_F(LongLogOnAnalyser, AMultiMegabyteLogArrivesWholeAndInOrder) {
     ++rows;
   }
   EXPECT_GT(rows, 50000u);
+}
+
+// An analyser that sends at about the pace of a serial line, with a summary long enough to be
+// still on its way when the technician gives up on it.
+class PacedSummaryOnAnalyser : public ReceiveOnAnalyser {
+ protected:
+  PacedSummaryOnAnalyser() : ReceiveOnAnalyser({"--noise", "0", "--cps", "8000", "--summary-size", "6k"}) {
+    // The stop command's waits give the analyser the time to take it and what it had sent to
+    // arrive; the fake clock's waits take none, so each lends a moment.
+    t.clock.on_sleep = [](double) { std::this_thread::sleep_for(std::chrono::milliseconds(5)); };
+  }
+};
+
+// Cancel in "Writing Summary" stops the analyser's sending: the Get Summary after it receives
+// its own summary whole, as the one after that does, not the rest of the abandoned one.
+TEST_F(PacedSummaryOnAnalyser, CancelWhileWritingTheSummaryStopsTheAnalyserSending) {
+  const std::string sum_file = t.path("rate.sum");
+  t.ui.answerSave(sum_file);
+  download([&](frmDownload& d) {
+    d.chkSaveFile->click();
+    d.optRealTime->click();
+    d.chkSingle->click();
+    d.chkReport->click();
+    d.chkTestAuto->click();
+    d.CmdOK->click();
+  });
+  ASSERT_TRUE(sim.waitAnswered("RTA1\r"));
+  frmRTGraph* rt = t.forms().loaded<frmRTGraph>();
+  ASSERT_NE(rt, nullptr);
+  rt->cmdStop_Click();
+  ASSERT_TRUE(sim.waitForReceived("STA\rDLA1\r"));
+  ASSERT_TRUE(waitForPortInput(t.comm(), 500));
+  rt->GetSumTimer_Timer();
+  ASSERT_TRUE(s.test_phase_flags.rt_summary_phase);
+  sim.clearReceived();
+  t.forms().loaded<frmSummary>()->cmdCancel->click();
+  processEvents();
+  EXPECT_EQ(sim.received(), "STA\r");
+  EXPECT_FALSE(files::exists(sum_file));
+
+  const auto get_summary = [&] {
+    download([&](frmDownload& d) {
+      d.optGetSummary->click();
+      d.CmdOK->click();
+    });
+    EXPECT_TRUE(receive(reports(), std::chrono::seconds(10)));
+    return tempfile();
+  };
+  const std::string first = get_summary();
+  EXPECT_NE(first.find("TEST SUMMARY"), std::string::npos);
+  EXPECT_EQ(first, get_summary());
 }

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <QTextCursor>
 
 #include "acquisition/frmDownload.h"
@@ -68,15 +69,41 @@ class ReportWindow : public ::testing::Test {
   }
   // OK in the download dialog for `mode` with "Save to File", its file dialog cancelled: the
   // shared download mode changes, nothing starts.
-  void download_cancelled(QRadioButton* frmDownload::*mode) {
+  // `unsaved`: the answer to the question about an opened report's unsaved changes.
+  void download_cancelled(QRadioButton* frmDownload::*mode, std::optional<MsgAnswer> unsaved = {}) {
     main.mnuDownload_Click();
     frmDownload& d = *t.forms().loaded<frmDownload>();
     (d.*mode)->click();
+    if (unsaved) t.ui.expectBox(unsaved_question(), "DOWNLOAD", *unsaved, MsgIcon::Question, MsgButtons::YesNoCancel);
     t.ui.answerSave("").expectBox("Saving file cancelled", "CANCEL SAVE");
     d.CmdOK->click();
     t.ui.verify();
     d.cmdCancel->click();
     processEvents();
+  }
+  // Asked at a download's OK while the report window holds an opened report with unsaved changes.
+  std::string unsaved_question() {
+    return "The report " + t.forms().loaded<frmReports>()->reportSource().file +
+           " has changes that are not saved.\r\rSave them before the download?";
+  }
+  // An opened report with a typed line.
+  frmReports& edited(const std::string& file) {
+    main.mnuEdit_Click();
+    frmReports& r = *t.forms().loaded<frmReports>();
+    t.ui.answerOpen(file);
+    r.mnuOpen->trigger();
+    r.txtData->appendPlainText(QStringLiteral("typed"));
+    return r;
+  }
+  // A download started in the dialog, not saved to a file; the report window it takes.
+  frmReports& by_dialog(QRadioButton* frmDownload::*mode) {
+    main.mnuDownload_Click();
+    frmDownload& d = *t.forms().loaded<frmDownload>();
+    (d.*mode)->click();
+    if (d.chkSaveFile->isChecked()) d.chkSaveFile->click();
+    d.CmdOK->click();
+    processEvents();
+    return *t.forms().loaded<frmReports>();
   }
   std::string tempfile() { return files::read_all(join_path(s.folders.save_dir, "tempfile.dat")).value_or("<none>"); }
   bool loaded() {
@@ -228,6 +255,82 @@ TEST_F(ReportWindow, ReceiveAnyStopThenPrintOrSaveWithoutTempfileIsTold) {
   EXPECT_FALSE(loaded());
 }
 
+// Each reception starts clean: after a Receive Any stopped halfway through a report, the next
+// Receive Any and the next Get Summary in the same window hold only their own text, byte for
+// byte as a window that never received anything holds it. Stopped before anything came, the
+// window no longer says it waits.
+TEST_F(ReportWindow, EachReceptionStartsCleanAfterAStoppedReceiveAny) {
+  const std::string report = "SECONDREPORT alone\r\n\a";
+  const auto fresh = [&](QRadioButton* frmDownload::*mode, const std::string& text) {
+    tick(by_dialog(mode), text);
+    t.forms().unload<frmReports>();
+    processEvents();
+    return tempfile();
+  };
+  const std::string fresh_any = fresh(&frmDownload::optReceiveAny, report);
+  const std::string fresh_summary = fresh(&frmDownload::optGetSummary, kSummary);
+  const auto stopped_halfway = [&] {
+    frmReports& r = by_dialog(&frmDownload::optReceiveAny);
+    tick(r, "FIRSTREPORT partial");
+    r.cmdCancel->click();
+    return &r;
+  };
+
+  frmReports& r = by_dialog(&frmDownload::optReceiveAny);
+  ASSERT_EQ(r.txtData->toPlainText().toStdString(), S(29) + "Waiting for Serial Input");
+  r.cmdCancel->click();
+  EXPECT_EQ(r.txtData->toPlainText(), "");
+
+  ASSERT_EQ(stopped_halfway(), &r);
+  ASSERT_EQ(&by_dialog(&frmDownload::optReceiveAny), &r);
+  tick(r, report);
+  EXPECT_EQ(tempfile(), fresh_any);
+
+  ASSERT_EQ(stopped_halfway(), &r);
+  ASSERT_EQ(&by_dialog(&frmDownload::optGetSummary), &r);
+  tick(r, kSummary);
+  EXPECT_EQ(tempfile(), fresh_summary);
+}
+
+// File > Download > OK over an opened report with unsaved changes asks first: Cancel keeps the
+// report and starts nothing, Yes saves it to its own file and No gives it up; either way the
+// download then takes the window.
+TEST_F(ReportWindow, DownloadOverUnsavedChangesAsksFirst) {
+  const std::string a = t.path("a.sum");
+  ASSERT_TRUE(files::write_all(a, "SUMMARY a\r\n"));
+  const auto ok = [&](MsgAnswer answer) {
+    const std::string question = unsaved_question();
+    main.mnuDownload_Click();
+    frmDownload& d = *t.forms().loaded<frmDownload>();
+    d.optGetSummary->click();
+    if (d.chkSaveFile->isChecked()) d.chkSaveFile->click();
+    t.ui.expectBox(question, "DOWNLOAD", answer, MsgIcon::Question, MsgButtons::YesNoCancel);
+    d.CmdOK->click();
+    processEvents();
+    t.ui.verify();
+  };
+  frmReports& r = edited(a);
+  ok(MsgAnswer::Cancel);
+  EXPECT_EQ(r.reportText(), "SUMMARY a\r\n\r\ntyped");
+  EXPECT_EQ(t.serial().sent, "");
+  EXPECT_EQ(files::read_all(a), "SUMMARY a\r\n");
+  EXPECT_FALSE(s.download_flags.show_reports_request);
+
+  ok(MsgAnswer::Yes);
+  EXPECT_EQ(files::read_all(a), "SUMMARY a\r\n\r\ntyped\r\n");
+  EXPECT_EQ(t.serial().sent, "DLA1\r");
+  ASSERT_TRUE(loaded());
+  EXPECT_EQ(t.forms().loaded<frmReports>()->reportText(), "");
+  t.forms().loaded<frmReports>()->cmdCancel->click();  // the transfer stopped, the window gone
+  processEvents();
+
+  edited(a);
+  ok(MsgAnswer::No);
+  EXPECT_EQ(files::read_all(a), "SUMMARY a\r\n\r\ntyped\r\n");
+  EXPECT_EQ(t.serial().sent, "DLA1\rSTA\rDLA1\r");
+  EXPECT_TRUE(s.download_flags.show_reports_request);
+}
+
 TEST_F(ReportWindow, LostDeviceEndsTheTransferKeepingWhatArrived) {
   frmReports& r = receiving("2");
   tick(r, "first line\r\nsecond");
@@ -306,12 +409,9 @@ TEST_F(ReportWindow, OpenedReportIsSavedToItsOwnFileAfterACancelledDownload) {
   ASSERT_TRUE(files::write_all(s.summary_file, "SUMMARY downloaded earlier\r\n"));
   const std::string a = t.path("a.sum");
   ASSERT_TRUE(files::write_all(a, "SUMMARY a\r\n"));
-  main.mnuEdit_Click();
-  frmReports& r = *t.forms().loaded<frmReports>();
-  t.ui.answerOpen(a);
-  r.mnuOpen->trigger();
-  r.txtData->appendPlainText(QStringLiteral("typed"));
-  download_cancelled(&frmDownload::optGetSummary);
+  frmReports& r = edited(a);
+  // No lets the download go on; cancelled at its file question, it replaces nothing.
+  download_cancelled(&frmDownload::optGetSummary, MsgAnswer::No);
   ASSERT_EQ(s.test_type_code, "1");
 
   t.ui.answerOpen("").expectBox("Converting Log file to Spreadsheet format cancelled", "CANCEL");

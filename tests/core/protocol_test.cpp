@@ -249,3 +249,28 @@ TEST(PollReplies, OnlyWellFormedRecordsAreSamples) {
                             "A, 0, 1, 5, 99.8, 100.2, 1.73, 12", "RUN, 0\n, 1, 0.19, 10"})
     EXPECT_FALSE(is_occl_sample(noise)) << noise;
 }
+
+// Stray bytes without CR (line noise) in front of a whole record cost no sample, in either
+// test; a record that is not whole after them stays noise.
+TEST(PollReplies, StrayBytesInFrontOfAWholeRecord) {
+  const std::string stray = "\x00\x00\xff\x80"s;
+  PollReplies r;
+  r.add(stray + "A, 0, 1, 5, 99.8, 100.2, 1.73, 12\r\n" + stray + "RUN, 0, 1, 0.19, 10\r\n" + stray +
+        "A, 0, 1, 5, 99.8\r\n" + stray + " \t\x7f" + "B, 0, 0, 7, 250, 250, 0.5, 3\r\n");
+  std::vector<std::string> records;
+  for (std::string reply; r.next(reply);) records.emplace_back(without_line_noise(reply));
+  ASSERT_EQ(records.size(), 4u);
+  ASSERT_TRUE(is_rate_sample(records[0]));
+  const RateSample rate = parse_rate_sample(records[0]);
+  EXPECT_EQ(rate.mode, 'A');
+  EXPECT_DOUBLE_EQ(rate.flow, 99.8);
+  EXPECT_DOUBLE_EQ(rate.back_pressure, 12);
+  ASSERT_TRUE(is_occl_sample(records[1]));
+  EXPECT_EQ(parse_occl_sample(records[1]).status, "RUN,");
+  EXPECT_FALSE(is_rate_sample(records[2]));
+  EXPECT_TRUE(is_rate_sample(records[3]));
+  EXPECT_EQ(parse_rate_sample(records[3]).mode, 'B');
+  // Text the analyser sends stays as it is.
+  EXPECT_EQ(without_line_noise("garbage, 1, 2"), "garbage, 1, 2");
+  EXPECT_EQ(without_line_noise(stray), "");
+}

@@ -21,6 +21,7 @@ void FakeClock::sleep_for(double s) {
 
 void FakeClock::advance(double s) {
   seconds += s;
+  steady += s;
   while (seconds >= 86400.0) {
     seconds -= 86400.0;
     // The next day; month lengths do not matter to the tests.
