@@ -61,8 +61,9 @@ void write_header(App& app, const LogRoles& r) {
     log.page_num = 1;
     log.line_num = data_log::kHeaderLineCount;
     bool ok = true;
+    files::WriteResult opened;
     if (selected) {
-      std::unique_ptr<files::OpenFile> file = files::OpenFile::create(name);
+      std::unique_ptr<files::OpenFile> file = files::OpenFile::create(name, &opened);
       if (file)
         log.file = std::move(file);
       else
@@ -77,7 +78,9 @@ void write_header(App& app, const LogRoles& r) {
       log.file.reset();
       files::remove(name);
     }
-    app.ui().msgbox(r.failure_text, MsgButtons::OK, MsgIcon::Exclamation, r.failure_title);
+    // A FIFO, a device or a folder by that name is said as such.
+    app.ui().msgbox(opened.refused() ? files::not_regular_message(name, opened) : std::string(r.failure_text),
+                    MsgButtons::OK, MsgIcon::Exclamation, r.failure_title);
     CommonDialog& dialog = app.commonDialog();
     dialog.FileName.clear();
     app.ui().showSave(dialog);

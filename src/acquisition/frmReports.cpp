@@ -545,10 +545,12 @@ void frmReports::cmdSave_Click() {
     // could not be written.
     const std::optional<std::string> report = report_file_.empty() ? std::nullopt : files::read_all(report_file_);
     std::string problem;
-    if (!report)
+    if (!report) {
       problem = no_report("There is no received report to save", report_file_);
-    else if (!files::write_all(s.file_name, *report))
-      problem = "The report could not be saved: the file cannot be written.";
+    } else if (const files::WriteResult write = files::write_all(s.file_name, *report); !write) {
+      problem = write.refused() ? files::not_regular_message(s.file_name, write)
+                                : "The report could not be saved: the file cannot be written.";
+    }
     if (!problem.empty()) {
       app_.ui().setMousePointer(this, MousePointer::Default);
       app_.ui().msgbox(problem, MsgButtons::OK, MsgIcon::Exclamation, "SAVE");
@@ -563,12 +565,9 @@ void frmReports::mnuClose_Click() {
   app_.ui().setMousePointer(this, MousePointer::Hourglass);
   const GlobalSaveOpen::SaveResult result = GlobalSaveOpen::save_report_text(app_, *this);
   app_.ui().setMousePointer(this, MousePointer::Default);
-  if (result == GlobalSaveOpen::SaveResult::WriteFailed) {
-    tell_not_saved(app_);
-    return;
-  }
-  // Without a name the text stays in the window, so nothing typed is lost.
-  if (result == GlobalSaveOpen::SaveResult::Cancelled) return;
+  if (result == GlobalSaveOpen::SaveResult::WriteFailed) tell_not_saved(app_);
+  // Not written, or without a name: the text stays in the window, so nothing typed is lost.
+  if (result != GlobalSaveOpen::SaveResult::Saved) return;
   Unload();
 }
 

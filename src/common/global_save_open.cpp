@@ -54,11 +54,14 @@ std::string check_file_name(App& app, std::string name) {
   for (;;) {
     // The file is only tried, never emptied: it is replaced when the program writes it, so a
     // name chosen for a later step that never comes keeps what the file holds.
-    if (files::can_write(name)) {
+    const files::WriteResult check = files::can_write(name);
+    if (check) {
       remember_save_dir(app, name);
       return name;
     }
-    app.ui().msgbox("Bad file name", MsgButtons::OK, MsgIcon::Exclamation, "INVALID FILE NAME");
+    // A FIFO, a device or a folder by that name is said as such.
+    app.ui().msgbox(check.refused() ? files::not_regular_message(name, check) : std::string("Bad file name"),
+                    MsgButtons::OK, MsgIcon::Exclamation, "INVALID FILE NAME");
     CommonDialog& dialog = common_dialog(app);
     dialog.FileName.clear();
     app.ui().showSave(dialog);
@@ -189,7 +192,13 @@ SaveResult save_report_text(App& app, ReportWindow& reports) {
   std::string bytes = s.file_text;
   // The last line is ended, but a text that ends its last line already gets no empty line.
   if (!bytes.ends_with(vb::CRLF)) bytes += vb::CRLF;
-  if (!files::write_all(s.file_name, bytes)) return SaveResult::WriteFailed;
+  const files::WriteResult write = files::write_all(s.file_name, bytes);
+  if (write.refused()) {
+    app.ui().msgbox(files::not_regular_message(s.file_name, write), MsgButtons::OK, MsgIcon::Critical,
+                    "FILE ACCESS ERROR");
+    return SaveResult::Refused;
+  }
+  if (!write) return SaveResult::WriteFailed;
   if (opened_file) source.text = s.file_text;
   return SaveResult::Saved;
 }
@@ -302,7 +311,14 @@ void convert_log_to_csv(App& app, ReportWindow& reports) {
   }
   csv_export::Conversion conversion = csv_export::convert_log(*log);
   // What was converted is written even when the log ended early.
-  if (!files::write_all(output_name, conversion.output)) {
+  const files::WriteResult write = files::write_all(output_name, conversion.output);
+  if (write.refused()) {
+    app.ui().msgbox(files::not_regular_message(output_name, write), MsgButtons::OK, MsgIcon::Critical, "ERROR");
+    set_pointer(app, report_window, MousePointer::Default);
+    set_pointer(app, main_window(app), MousePointer::Default);
+    return;
+  }
+  if (!write) {
     unable_to_open();
     return;
   }

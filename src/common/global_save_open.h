@@ -64,8 +64,9 @@ class ReportWindow {
 void remember_save_dir(App& app, std::string_view path);
 
 // Checks that `name` can be written without changing the file: on success the save folder
-// follows it and the name is returned. Otherwise "Bad file name" and the save dialog again
-// (settings as they are); a cancel there clears download_ok and gives "".
+// follows it and the name is returned. Otherwise "Bad file name" (or, for a name that is not a
+// regular file, a message that says so) and the save dialog again (settings as they are); a
+// cancel there clears download_ok and gives "".
 std::string check_file_name(App& app, std::string name);
 
 // The open dialog (the caller sets its title): log files first when report_text holds "LOG".
@@ -89,6 +90,7 @@ enum class SaveResult {
   Saved,
   Cancelled,    // no name: told to the user here
   WriteFailed,  // the file could not be written: the caller tells the user
+  Refused,      // the name is not a regular file (a FIFO, a device, a folder): told here
 };
 // Writes the report window's text to the window's own file (ReportSource: the file it opened,
 // or the name chosen for the download it received) and leaves that name in file_name. Every
@@ -113,7 +115,7 @@ bool holds_temp_report(App& app, std::string_view path);
 void delete_temp_reports(App& app);
 
 // Converts the data log file_name (".log" in any case) into file_name less its extension with
-// ".CSV", and tells the outcome.
+// ".CSV", and tells the outcome. A ".CSV" name that is not a regular file is left as it is.
 void convert_log_to_csv(App& app, ReportWindow& reports);
 
 }  // namespace qtx::GlobalSaveOpen

@@ -6,6 +6,7 @@
 #include "common/global_save_open.h"
 #include "platform/app.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/graph_control.h"
 #include "platform/printer.h"
 #include "platform/text.h"
@@ -124,8 +125,8 @@ void save_graph_image(App& app, GraphControl& graph, const ImageSaveTexts& texts
   }
   GlobalSaveOpen::remember_save_dir(app, s.file_name);
   graph.setDrawMode(suffix == "WMF" ? GraphControl::kDraw : GraphControl::kRedraw);
-  // Only the writing can fail; after a name that cannot be written the user names another
-  // file, which is written instead.
+  // Only the writing can fail; after a name that cannot be written (or is not a regular file)
+  // the user names another file, which is written instead.
   for (;;) {
     graph.setImageFile(s.file_name);
     // The file is of the kind the program accepted (a name ending in ".bmpx" is a bitmap); a
@@ -133,7 +134,11 @@ void save_graph_image(App& app, GraphControl& graph, const ImageSaveTexts& texts
     graph.setImageKind(GraphControl::imageKindForSuffix(graph_printout::image_suffix(s.file_name)));
     graph.setDrawMode(GraphControl::kWriteImage);
     if (graph.lastOutputOk()) return;
-    ui.msgbox(texts.bad_file, MsgButtons::OK, MsgIcon::Exclamation, "INVALID FILE NAME");
+    // A FIFO, a device or a folder by that name is said as such; any other failure as a bad
+    // name.
+    const files::WriteResult& write = graph.lastImageWrite();
+    ui.msgbox(write.refused() ? files::not_regular_message(s.file_name, write) : std::string(texts.bad_file),
+              MsgButtons::OK, MsgIcon::Exclamation, "INVALID FILE NAME");
     dialog.FileName.clear();
     ui.showSave(dialog);
     s.file_name = dialog.FileName;

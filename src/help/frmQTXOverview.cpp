@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "common/global_main.h"
@@ -14,6 +15,7 @@
 #include "core/paths.h"
 #include "platform/app.h"
 #include "platform/controls.h"
+#include "platform/files.h"
 #include "platform/program_files.h"
 #include "platform/text.h"
 
@@ -28,30 +30,48 @@ struct PageText {
 
 // The shipped pages are a few kB; a file far larger than that is no help page.
 constexpr off_t kLargestPage = 1 << 20;
+constexpr const char* kTooLarge = "it is larger than 1 MB, far more than a help page holds";
 
-// The page's bytes when it is a plain file of at most kLargestPage bytes. Checked on the file
-// opened, so a name that turns into a device or a huge file between a look and the read is
-// never read whole.
-std::optional<std::string> read_page_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+// The page's bytes when it is a regular file of at most kLargestPage bytes; otherwise nothing,
+// and `why`. Only a regular file is opened (a FIFO or a device is never waited on), and it is
+// checked again once open, so a name that turns into a device or a huge file between the look
+// and the read is never read whole.
+std::optional<std::string> read_page_file(const std::string& path, std::string& why) {
+  const std::string odd = files::not_regular(path);
+  if (!odd.empty()) {
+    why = "it is not a regular file (it is " + odd + ")";
+    return std::nullopt;
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return std::nullopt;
+  }
   std::optional<std::string> bytes;
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kLargestPage) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    why = "it is not a regular file";
+  } else if (st.st_size > kLargestPage) {
+    why = kTooLarge;
+  } else {
     // One byte more than a page may have: a page that grew past the limit is refused too.
     std::string text(static_cast<size_t>(kLargestPage) + 1, '\0');
     size_t got = 0;
-    bool failed = false;
+    int error = 0;
     while (got < text.size()) {
       const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
-        failed = n < 0;
+        error = n < 0 ? errno : 0;
         break;
       }
       got += static_cast<size_t>(n);
     }
-    if (!failed && got <= static_cast<size_t>(kLargestPage)) {
+    if (error != 0) {
+      why = std::strerror(error);
+    } else if (got > static_cast<size_t>(kLargestPage)) {
+      why = kTooLarge;
+    } else {
       text.resize(got);
       bytes = std::move(text);
     }
@@ -64,17 +84,22 @@ std::optional<std::string> read_page_file(const std::string& path) {
 PageText read_page(const std::string& help_dir, const std::vector<std::string>& shipped, const std::string& name) {
   std::vector<std::string> folders{help_dir};
   folders.insert(folders.end(), shipped.begin(), shipped.end());
-  std::string unreadable;
+  std::string unreadable, why;
   for (const std::string& folder : folders) {
     if (folder.empty()) continue;
     const std::string path = join_path(folder, name);
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) continue;  // not there (a link to nothing is there)
-    if (std::optional<std::string> bytes = read_page_file(path)) return {std::move(bytes), {}};
-    if (unreadable.empty()) unreadable = path;
+    std::string reason;
+    if (std::optional<std::string> bytes = read_page_file(path, reason)) return {std::move(bytes), {}};
+    if (unreadable.empty()) {
+      unreadable = path;
+      why = reason;
+    }
   }
-  if (!unreadable.empty()) return {std::nullopt, "The help page " + unreadable + " could not be read."};
-  return {std::nullopt, "The help page " + name + " was found neither in the help folder " + help_dir +
+  if (!unreadable.empty())
+    return {std::nullopt, "The help page " + path_text(unreadable) + " could not be read: " + why + "."};
+  return {std::nullopt, "The help page " + name + " was found neither in the help folder " + path_text(help_dir) +
                             " nor among the help pages that came with QTX."};
 }
 

@@ -348,6 +348,7 @@ std::optional<std::string> GraphControl::encodeImage(ImageKind kind) const {
 }
 
 bool GraphControl::writeImage() {
+  last_image_write_ = files::WriteResult{};
   if (image_file_.empty()) return false;
   ImageKind kind = image_kind_;
   if (kind == ImageKind::FromName) {
@@ -359,7 +360,9 @@ bool GraphControl::writeImage() {
     if (kind == ImageKind::FromName) return false;
   }
   const std::optional<std::string> bytes = encodeImage(kind);
-  return bytes && files::write_all(image_file_, *bytes);
+  if (!bytes) return false;
+  last_image_write_ = files::write_all(image_file_, *bytes);
+  return static_cast<bool>(last_image_write_);
 }
 
 void GraphControl::render(QPainter& painter, const QRectF& area) const { paint(painter, area, true); }

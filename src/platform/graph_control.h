@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "core/graph_layout.h"
+#include "platform/files.h"
 
 class QPainter;
 
@@ -139,6 +140,8 @@ class GraphControl : public QWidget {
   // True when the last mode 5 or 6 draw succeeded (false for a printer painter that is not
   // active, a file that could not be written or a name of no known kind).
   bool lastOutputOk() const { return last_output_ok_; }
+  // How the last mode 6 write went: refused when the name is not a regular file.
+  const files::WriteResult& lastImageWrite() const { return last_image_write_; }
 
   // Draws with a mode (see DrawMode). Unknown modes do nothing.
   void setDrawMode(int mode);
@@ -176,6 +179,7 @@ class GraphControl : public QWidget {
   ImageKind image_kind_ = ImageKind::FromName;
   QSize image_size_{640, 480};
   bool last_output_ok_ = false;
+  files::WriteResult last_image_write_;
 };
 
 }  // namespace qtx

@@ -4,17 +4,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStandardPaths>
+#include <QSysInfo>
+#include <QThread>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "core/paths.h"
 #include "core/vb.h"
+#include "platform/files.h"
 #include "platform/text.h"
 
 namespace qtx {
@@ -176,7 +180,7 @@ std::string IniSettingsStore::default_path() {
 
 namespace {
 
-constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr int kOwnerOnly = 0600;
 
 long long nanoseconds(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
 
@@ -185,10 +189,11 @@ std::string change_id(std::string_view section, std::string_view key) {
   return vb::LCase(section) + '\n' + vb::LCase(key);
 }
 
-bool read_fd(int fd, std::string& out) {
+// At most `limit` + 1 bytes: one more than a settings file may have tells that it has more.
+bool read_fd(int fd, std::string& out, size_t limit) {
   char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+  while (out.size() <= limit) {
+    ssize_t n = ::read(fd, buf, std::min(sizeof buf, limit + 1 - out.size()));
     if (n == 0) return true;
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -196,6 +201,17 @@ bool read_fd(int fd, std::string& out) {
     }
     out.append(buf, static_cast<size_t>(n));
   }
+  return true;
+}
+
+std::string seconds_text(int ms) {
+  return ms % 1000 == 0 ? std::to_string(ms / 1000) + (ms == 1000 ? " second" : " seconds")
+                        : std::to_string(ms) + " ms";
+}
+
+// The name a copy of this program gives itself in its lock files.
+QString own_program_name() {
+  return QCoreApplication::instance() ? QFileInfo(QCoreApplication::applicationFilePath()).fileName() : QString();
 }
 
 }  // namespace
@@ -210,10 +226,6 @@ IniSettingsStore::IniSettingsStore(std::string path, int lock_wait_ms)
 }
 
 IniSettingsStore::~IniSettingsStore() {
-  // Changes still pending (the lock was not had in time) get one more try; nobody is left to
-  // tell of a failure now (finish() tells, at the end of the run).
-  notice_ = nullptr;
-  if (!pending_.empty()) flush();
   if (held_fd_ >= 0) ::close(held_fd_);
 }
 
@@ -240,33 +252,50 @@ void IniSettingsStore::hold(int fd, const FileId& id) {
   file_id_ = id;
 }
 
-// Reads the file into table_. A file that is not there reads as empty; one that stands but
-// cannot be read leaves table_ as it was and returns false.
+// The file stands but is not read: table_ stays as it was, and the store writes nothing over
+// it.
+bool IniSettingsStore::unreadable_as(std::string reason, int fd) {
+  if (fd >= 0) ::close(fd);
+  // Noted, so reads do not try again until the file changes.
+  file_id_ = identify(-1);
+  loaded_ = false;
+  unreadable_ = true;
+  unreadable_reason_ = std::move(reason);
+  return false;
+}
+
+// Reads the file into table_. A file that is not there reads as empty; one that stands but is
+// not a regular file of a size a settings file can have, or cannot be read, leaves table_ as it
+// was and returns false. Nothing but a regular file is opened, and that without blocking.
 bool IniSettingsStore::load() {
-  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+  struct stat st {};
+  if (::lstat(path_.c_str(), &st) != 0) {
+    if (errno != ENOENT && errno != ENOTDIR) return unreadable_as(std::strerror(errno), -1);
     table_ = SettingsTable();
     FileId missing;
     missing.state = FileId::Missing;
     hold(-1, missing);
     loaded_ = true;
     unreadable_ = false;
+    unreadable_reason_.clear();
     return true;
   }
+  const std::string odd = files::not_regular(path_);
+  if (!odd.empty()) return unreadable_as("it is " + odd + ", not a regular file", -1);
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return unreadable_as(errno == EACCES ? "QTX may not read it" : std::strerror(errno), -1);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return unreadable_as("it is not a regular file", fd);
+  const std::string too_large = "it is larger than 1 MB, far more than a settings file holds";
+  if (st.st_size > kMaxFileBytes) return unreadable_as(too_large, fd);
   const FileId id = identify(fd);
   std::string text;
-  if (fd < 0 || id.state != FileId::Present || !read_fd(fd, text)) {
-    if (fd >= 0) ::close(fd);
-    // Noted, so reads do not try again until the file changes.
-    file_id_ = identify(-1);
-    loaded_ = false;
-    unreadable_ = true;
-    return false;
-  }
+  if (!read_fd(fd, text, static_cast<size_t>(kMaxFileBytes))) return unreadable_as(std::strerror(errno), fd);
+  if (text.size() > static_cast<size_t>(kMaxFileBytes)) return unreadable_as(too_large, fd);
   table_ = SettingsTable::from_ini(text);
   hold(fd, id);
   loaded_ = true;
   unreadable_ = false;
+  unreadable_reason_.clear();
   return true;
 }
 
@@ -275,7 +304,14 @@ void IniSettingsStore::refresh() {
   if (identify(-1) != file_id_) load();
 }
 
-// The value as this copy sees it: its latest pending change of the key, or else the file's.
+// Under the lock: the file as it stands now. False (with the reason) when it cannot be read.
+bool IniSettingsStore::reload_under_lock() {
+  if ((loaded_ && identify(-1) == file_id_) || load()) return true;
+  failure_ = "it cannot be read: " + unreadable_reason_;
+  return false;
+}
+
+// The value as this copy sees it: the batch's latest change of the key, or else the file's.
 const std::string* IniSettingsStore::lookup(std::string_view section, std::string_view key) const {
   if (!pending_.empty()) {
     auto it = pending_index_.find(change_id(section, key));
@@ -300,6 +336,11 @@ void IniSettingsStore::record(std::string_view section, std::string_view key, st
     it->second = pending_.size();
   }
   pending_.push_back(Change{std::string(section), std::string(key), std::move(value)});
+}
+
+void IniSettingsStore::drop_changes() {
+  pending_.clear();
+  pending_index_.clear();
 }
 
 std::string IniSettingsStore::get(std::string_view section, std::string_view key, std::string_view default_value) {
@@ -335,127 +376,151 @@ void IniSettingsStore::commit_batch() {
   if (batch_depth_ == 0) flush();
 }
 
-void SettingsStore::update(const std::function<void()>& edit) {
+bool SettingsStore::update(const std::function<void()>& edit) {
   SettingsBatch batch(*this);
   edit();
+  return true;
 }
 
-void IniSettingsStore::update(const std::function<void()>& edit) {
-  // Inside a batch the edit is part of it, written at its end.
-  if (batch_depth_ > 0) return edit();
+bool IniSettingsStore::update(const std::function<void()>& edit) {
+  // Inside a batch the edit is part of it, written (or told) at its end.
+  if (batch_depth_ > 0) {
+    edit();
+    return true;
+  }
+  bool stored = false;
   {
     QLockFile file_lock(pathToQ(path_ + ".lock"));
-    const bool locked = lock(file_lock);
-    // The batch ends, and is written before the lock goes, also when the edit throws.
-    struct Batch {
-      IniSettingsStore& store;
-      bool locked;
-      ~Batch() {
-        --store.batch_depth_;
-        if (locked) store.write_locked();
-      }
-    } batch{*this, locked};
-    ++batch_depth_;
-    edit();
+    if (lock(file_lock) && reload_under_lock()) {
+      // The saves of an edit that throws are dropped with it.
+      struct Batch {
+        IniSettingsStore& store;
+        ~Batch() {
+          --store.batch_depth_;
+          store.drop_changes();
+        }
+      } batch{*this};
+      ++batch_depth_;
+      edit();
+      stored = write_locked();
+    }
   }
-  tell_failure();
-}
-
-bool IniSettingsStore::finish() {
-  flush();
-  return pending_.empty();
+  if (stored) failure_told_ = false;
+  tell_failure(true);
+  return stored;
 }
 
 bool IniSettingsStore::lock(QLockFile& lock) {
   QDir().mkpath(QFileInfo(pathToQ(path_)).absolutePath());
-  if (lock.tryLock(lock_wait_ms_)) return true;
-  const std::string lock_name = path_text(path_) + ".lock";
-  switch (lock.error()) {
-    case QLockFile::LockFailedError:
-      failure_ = "its lock file " + lock_name + " is held by another program";
-      break;
-    case QLockFile::PermissionError:
-      failure_ = "QTX may not write in its folder";
-      break;
-    default:
-      failure_ = "its lock file " + lock_name + " cannot be made";
+  const std::string lock_name = path_ + ".lock";
+  // The lock file is the program's own: a FIFO or a device by its name is neither opened nor
+  // taken over.
+  const std::string odd = files::not_regular(lock_name);
+  if (!odd.empty()) {
+    failure_ = "its lock file " + path_text(lock_name) + " is " + odd + ", not a regular file";
+    return false;
   }
-  return false;
+  // Looked at often, so a change gets its turn between the short writes of busy copies.
+  QElapsedTimer waited;
+  waited.start();
+  while (!lock.tryLock(0)) {
+    if (lock.error() != QLockFile::LockFailedError || waited.elapsed() >= lock_wait_ms_) {
+      switch (lock.error()) {
+        case QLockFile::LockFailedError:
+          failure_ = lock_holder(lock, lock_name);
+          break;
+        case QLockFile::PermissionError:
+          failure_ = "QTX may not write in its folder";
+          break;
+        default:
+          failure_ = "its lock file " + path_text(lock_name) + " cannot be made";
+      }
+      return false;
+    }
+    QThread::msleep(kLockPollMs);
+  }
+  return true;
+}
+
+// Who held the lock too long, as its lock file tells: another copy of this program, or another
+// program.
+std::string IniSettingsStore::lock_holder(QLockFile& lock, const std::string& lock_name) const {
+  qint64 pid = 0;
+  QString host, program;
+  if (!lock.getLockInfo(&pid, &host, &program))
+    return "its lock file " + path_text(lock_name) + " is held by another copy of QTX or by another program";
+  const std::string process =
+      "process " + std::to_string(pid) +
+      (host.isEmpty() || host == QSysInfo::machineHostName() ? "" : " on the computer " + path_text(pathFromQ(host)));
+  if (!program.isEmpty() && program == own_program_name())
+    return "another copy of QTX (" + process + ") has kept it busy for more than " + seconds_text(lock_wait_ms_);
+  return "its lock file " + path_text(lock_name) + " is held by another program" +
+         (program.isEmpty() ? "" : ", " + path_text(pathFromQ(program))) + " (" + process + ")";
 }
 
 // Told once the lock is let go: a message box open while this copy holds it would stop the
 // other copies' writes for as long as it stands.
-void IniSettingsStore::tell_failure() {
+void IniSettingsStore::tell_failure(bool always) {
   if (failure_.empty()) return;
   std::string reason = std::move(failure_);
   failure_.clear();
-  // Once until a write succeeds again: one message for a folder that stays read-only, not one
-  // per change.
-  if (failure_told_ || !notice_) return;
+  // A save by the way (a folder remembered) is told once until one is stored again: one
+  // message for a folder that stays read-only, not one per save.
+  if (!notice_ || (!always && failure_told_)) return;
+  std::string message =
+      "The settings file " + path_text(path_) + " cannot be written: " + reason + ".\r\rThe change is not stored.";
+  if (!always) message += " Until a change of settings is stored again, QTX does not say this again.";
   failure_told_ = true;
-  notice_("The settings file " + path_text(path_) + " cannot be written: " + reason + ".\r\rThe change is not stored.");
+  notice_(message);
 }
 
-void IniSettingsStore::flush() {
-  // A store that cannot be written keeps its changes for this run (and tries again at the next
-  // change); settings are never worth stopping the bench work for.
-  if (pending_.empty()) return;
+bool IniSettingsStore::flush() {
+  if (pending_.empty()) return true;
+  bool stored = false;
   {
     QLockFile file_lock(pathToQ(path_ + ".lock"));
-    if (lock(file_lock)) write_locked();
+    stored = lock(file_lock) && reload_under_lock() && write_locked();
   }
-  tell_failure();
+  // Written now or never: a change kept for later could undo what another copy stores meanwhile.
+  drop_changes();
+  if (stored) failure_told_ = false;
+  tell_failure(false);
+  return stored;
 }
 
-void IniSettingsStore::write_locked() {
-  if (pending_.empty()) return;
-  // Under the lock no other copy writes: the changes go onto what the file holds now. One that
-  // could not be read is not written over with what little this copy knows.
-  if ((!loaded_ || identify(-1) != file_id_) && !load()) {
-    failure_ = "it cannot be read";
-    return;
-  }
+// Under the lock, on the file as just read: applies the changes and writes the file.
+bool IniSettingsStore::write_locked() {
+  if (pending_.empty()) return true;
   bool changed = false;
   for (const Change& c : pending_)
     changed = (c.value ? table_.set(c.section, c.key, *c.value) : table_.erase(c.section, c.key)) || changed;
-  if (changed) {
-    QSaveFile f(pathToQ(path_));
-    // Unbuffered: a buffered write that a full disk takes only in part is lost in the buffer's
-    // flush, and the cut file would be committed in place of the settings.
-    bool written = f.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    // The temporary file, which becomes the settings file, is the owner's alone from the start.
-    if (written) {
-      f.setPermissions(kOwnerOnly);
-      std::string text = table_.to_ini();
-      errno = 0;
-      written = f.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
-      if (!written) {
-        // The system's reason ("No space left on device"), which Qt does not always keep.
-        failure_ = errno != 0 ? std::strerror(errno) : fromQ(f.errorString());
-        f.cancelWriting();
-      } else {
-        written = f.commit();
-      }
-    }
-    if (!written) {
-      // table_ now holds more than the file: read it again before the next try.
-      loaded_ = false;
-      if (failure_.empty()) failure_ = fromQ(f.errorString());
-      return;
-    }
-    // What was just written is what table_ holds; noted, so the next read does not parse it.
-    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    const FileId id = fd >= 0 ? identify(fd) : FileId{};
-    if (id.state == FileId::Present) {
-      hold(fd, id);
-    } else {
-      if (fd >= 0) ::close(fd);
-      loaded_ = false;
-    }
+  if (!changed) return true;
+  const std::string text = table_.to_ini();
+  files::WriteResult written;
+  if (text.size() > static_cast<size_t>(kMaxFileBytes)) {
+    failure_ = "the settings would grow past 1 MB, more than QTX reads back";
+  } else {
+    written = files::write_all(path_, text, kOwnerOnly);
+    if (written.refused())
+      failure_ = "it is " + written.what + ", not a regular file";
+    else if (!written)
+      failure_ = written.error.empty() ? "the file system refused the write" : written.error;
   }
-  pending_.clear();
-  pending_index_.clear();
-  failure_told_ = false;
+  if (!written) {
+    // table_ now holds more than the file: read again before the next change.
+    loaded_ = false;
+    return false;
+  }
+  // What was just written is what table_ holds; noted, so the next read does not parse it.
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const FileId id = fd >= 0 ? identify(fd) : FileId{};
+  if (id.state == FileId::Present) {
+    hold(fd, id);
+  } else {
+    if (fd >= 0) ::close(fd);
+    loaded_ = false;
+  }
+  return true;
 }
 
 }  // namespace qtx

@@ -32,7 +32,9 @@ class SettingsStore {
   // Reads and saves that make one change together (a pick list re-read, edited and written
   // back): a store kept in a file runs `edit` holding its lock, so the reads see the file as it
   // stands and no other copy writes between them and the saves, which are written at the end.
-  virtual void update(const std::function<void()>& edit);
+  // True when the change is stored. A store that cannot have its lock in time does not run
+  // `edit` at all; one that cannot write the file stores none of its saves.
+  virtual bool update(const std::function<void()>& edit);
 };
 
 // One batch for one scope: begun when made, committed when the scope ends (an early return or
@@ -93,30 +95,35 @@ class MemorySettingsStore : public SettingsStore {
 };
 
 // The store in an INI file that several running copies of the program share (two analysers on
-// two ports is a normal bench). It is kept per key: a change is held as a pending set or erase of
-// one key, and writing it takes a lock file beside the settings file, reads the file again,
-// applies only this copy's pending changes and writes the whole file through a temporary file,
-// so keys another copy wrote meanwhile stay. A read sees what another copy stored: the file is
-// read again when it changed since it was last read (one stat per read tells), with this copy's
-// pending changes laid over it.
+// two ports is a normal bench). Every change is made on the file as it stands, under a lock
+// file beside it, or not at all: taking the lock, reading the file again when another copy
+// changed it, applying this copy's saves and erases of single keys and writing the whole file
+// through a temporary file, so keys another copy wrote meanwhile stay. A read sees what another
+// copy stored: the file is read again when it changed since it was last read (one stat per read
+// tells).
 //
-// Changes are written at once, or once at the end of a batch; a save that changes nothing writes
-// nothing. A file that stands but cannot be read is never written over: the changes stay in
-// memory, pending until it can be read again. A lock that cannot be had in time, or a folder
-// that is read-only or full, leaves the changes pending: the next change, the next batch's end
-// and finish() (the end of the run) try again. A change that cannot be written is told once,
-// through the failure notice, until a write succeeds again. The file holds the administrator
-// password: only its owner may read or write it.
+// A save is written at once, or with the others at the end of a batch; a save that changes
+// nothing writes nothing. When the lock is not had in time, or the file cannot be written, the
+// change is dropped, never kept for later (a later write of it could undo what another copy
+// stored meanwhile), and told through the failure notice. The file is read only when it is a
+// regular file of at most kMaxFileBytes, and never written over when it is anything else (a FIFO,
+// a device, a folder) or cannot be read. It holds the administrator password: only its owner may
+// read or write it.
 class IniSettingsStore : public MemorySettingsStore {
  public:
-  // A write holds the lock for a few milliseconds; longer means another copy is stuck.
-  static constexpr int kLockWaitMs = 2000;
+  // A write holds the lock for a few milliseconds. A change waits at most this long for other
+  // copies' writes, looking every kLockPollMs, so it gets its turn between them; the window that
+  // made the change is blocked for that long at the most.
+  static constexpr int kLockWaitMs = 3000;
+  static constexpr int kLockPollMs = 5;
+  // Far above any settings file (a pick list of a thousand entries takes some 30 kB); a file
+  // larger than this is not read, and a change that would make the file larger is not stored.
+  static constexpr long long kMaxFileBytes = 1 << 20;
 
   // The file "qtx/qtx.ini" under the user's configuration folder (XDG_CONFIG_HOME), as a
   // file-system name (UTF-8).
   static std::string default_path();
-  // lock_wait_ms: how long a change waits for another copy's write to end before it is left
-  // pending.
+  // lock_wait_ms: how long a change waits for another copy's write to end before it is dropped.
   explicit IniSettingsStore(std::string path, int lock_wait_ms = kLockWaitMs);
   ~IniSettingsStore() override;
   IniSettingsStore(const IniSettingsStore&) = delete;
@@ -128,24 +135,19 @@ class IniSettingsStore : public MemorySettingsStore {
   bool contains(std::string_view section, std::string_view key) override;
   void begin_batch() override;
   void commit_batch() override;
-  // Without the lock in time, the edit runs on the file as last read and its saves stay
-  // pending, told as a change that cannot be written.
-  void update(const std::function<void()>& edit) override;
+  bool update(const std::function<void()>& edit) override;
   const std::string& path() const { return path_; }
 
-  // Told, with a message naming the file, when a change cannot be written; once, until a write
-  // succeeds again.
+  // Told, with a message naming the file and why, when a change is not stored. A change of
+  // update() is told each time; other saves once, until one is stored again (a read-only folder
+  // gives one message, not one per save).
   void set_failure_notice(std::function<void(const std::string& message)> notice) { notice_ = std::move(notice); }
   // The failure is told already by other means (the start's message about an unreadable file).
   void failure_told() { failure_told_ = true; }
-  // The end of the run: the changes still pending get their last try. False when some are left
-  // unwritten (told through the notice, unless told already).
-  bool finish();
-  // The file stands but could not be read when last tried: the store keeps its changes in
-  // memory and never writes over the file.
+  // The file stands but could not be read when last tried (why: unreadable_reason()): the store
+  // starts from the defaults and never writes over the file.
   bool unreadable() const { return unreadable_; }
-  // Changes this copy holds that the file does not have yet.
-  bool pending() const { return !pending_.empty(); }
+  const std::string& unreadable_reason() const { return unreadable_reason_; }
 
  private:
   // One key's change; no value: erased.
@@ -164,29 +166,35 @@ class IniSettingsStore : public MemorySettingsStore {
   FileId identify(int fd) const;
   void refresh();
   bool load();
+  bool unreadable_as(std::string reason, int fd);
+  bool reload_under_lock();
   void hold(int fd, const FileId& id);
   const std::string* lookup(std::string_view section, std::string_view key) const;
   void record(std::string_view section, std::string_view key, std::optional<std::string> value);
+  void drop_changes();
   bool lock(QLockFile& lock);
-  void flush();
-  void write_locked();
-  void tell_failure();
+  std::string lock_holder(QLockFile& lock, const std::string& lock_name) const;
+  bool flush();
+  bool write_locked();
+  void tell_failure(bool always);
 
   std::string path_;
   int lock_wait_ms_;
   int batch_depth_ = 0;
   bool unreadable_ = false;
+  std::string unreadable_reason_;
   // table_ holds the file as it was at file_id_ (read or written by this copy).
   bool loaded_ = false;
   FileId file_id_;
   // The file last read or written stays open, so no later file can take its inode number and
   // look unchanged to the stat.
   int held_fd_ = -1;
-  // This copy's changes the file lacks, in the order made; the index finds a key's latest.
+  // The changes of the batch or update under way, in the order made; the index finds a key's
+  // latest. Empty between them.
   std::vector<Change> pending_;
   std::unordered_map<std::string, size_t> pending_index_;
   std::function<void(const std::string&)> notice_;
-  std::string failure_;  // why the last write failed, until told
+  std::string failure_;  // why the last change was not stored, until told
   bool failure_told_ = false;
 };
 

@@ -179,12 +179,13 @@ void frmSysAd::load_sys_admin() {
   show_password_state();
 }
 
-void frmSysAd::save_sys_admin() {
+bool frmSysAd::save_sys_admin() {
   Session& s = app_.session();
   SettingsStore& store = app_.settings();
   // Only what was changed here, onto the settings as they stand: read, edited and written under
   // the store's lock, so two administrators (two copies of the program) keep each other's work.
-  store.update([&] {
+  // Not stored (told by the store): nothing of it is, now or later.
+  return store.update([&] {
     for (int k = 0; k < kPickListCount; ++k) save_list(k);
     for (int k = 0; k < kFieldCount; ++k) {
       const bool checked = chkMandatory[static_cast<size_t>(k)]->isChecked();
@@ -305,7 +306,8 @@ void frmSysAd::cmdClear_Click() {
 }
 
 void frmSysAd::cmdSetPassword_Click() {
-  save_sys_admin();
+  // Changes that are not stored stay in the dialog, to be stored by a later Close.
+  if (!save_sys_admin()) return;
   App& app = app_;  // taken before the window is unloaded
   Unload();
   app.forms().get<frmChgPassword>().ShowModal();
@@ -320,7 +322,7 @@ void frmSysAd::cmdRemovePassword_Click() {
 void frmSysAd::cmdCancel_Click() { Unload(); }
 
 void frmSysAd::cmdClose_Click() {
-  save_sys_admin();
+  if (!save_sys_admin()) return;
   Unload();
 }
 

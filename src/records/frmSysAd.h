@@ -37,7 +37,9 @@ class frmSysAd : public Form<QDialog> {
   void Form_Load() override;
 
   void load_sys_admin();
-  void save_sys_admin();
+  // Stores what was changed in the dialog onto the settings as they stand. False when nothing
+  // of it could be stored (the store has told why); the dialog still holds the changes.
+  bool save_sys_admin();
 
   void cmdAdd_Click();
   void cmdRemove_Click();

@@ -6,6 +6,7 @@
 #include <QProxyStyle>
 #include <algorithm>
 
+#include "core/paths.h"
 #include "platform/files.h"
 #include "shell/frmMain.h"
 
@@ -70,20 +71,19 @@ Program::Program()
   settings_.set_failure_notice([this](const std::string& message) {
     app_.ui().msgbox(message, MsgButtons::OK, MsgIcon::Exclamation, "SETTINGS");
   });
-  // A change still waiting for the settings file is written before the program ends, or told.
-  app_.forms().setEndProgram([this] {
-    settings_.finish();
-    QCoreApplication::quit();
-  });
+  app_.forms().setEndProgram([] { QCoreApplication::quit(); });
 }
 
 frmMain& Program::start() {
-  if (settings_.unreadable())
-    app_.ui().msgbox("The settings file " + settings_.path() +
-                         " cannot be read.\r\rQTX starts with its default settings and leaves the file as it is.",
+  if (settings_.unreadable()) {
+    app_.ui().msgbox("The settings file " + path_text(settings_.path()) +
+                         " cannot be read: " + settings_.unreadable_reason() +
+                         ".\r\rQTX starts with its default settings, leaves the file as it is and stores no change "
+                         "of settings while it cannot be read.",
                      MsgButtons::OK, MsgIcon::Exclamation, "SETTINGS");
-  // That message tells, too, that the changes of this run are not stored.
-  if (settings_.unreadable()) settings_.failure_told();
+    // That message tells, too, that the changes of this run are not stored.
+    settings_.failure_told();
+  }
   frmMain& main = app_.forms().get<frmMain>();
   main.show();
   return main;

@@ -1,6 +1,7 @@
 #include "acquisition/data_log_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <fstream>
@@ -128,16 +129,22 @@ TEST(DataLogFiles, HeaderThatCannotBeWrittenAsksForAnotherName) {
   t.app().commonDialog().Filter = "Log Files (*.log)| *.log";
   t.app().commonDialog().Flags = 2062;
 
-  // A folder where the file should be: told, then the save dialog again with an empty name.
+  // A folder or a FIFO where the file should be: named as such, then the save dialog again with
+  // an empty name; a name in a missing folder is a bad name.
   ASSERT_TRUE(QDir().mkpath(QString::fromStdString(t.path("a-folder.log"))));
+  ASSERT_EQ(::mkfifo(t.path("pipe.log").c_str(), 0600), 0);
   s.rt_data_file = t.path("a-folder.log");
-  t.ui.expectBox("Bad file name for real-time data", "INVALID FILE NAME", MsgAnswer::OK, MsgIcon::Exclamation,
-                 MsgButtons::OK)
+  t.ui.expectBox(
+          "The file " + t.path("a-folder.log") + " is not a regular file (it is a folder), so it was not written.",
+          "INVALID FILE NAME", MsgAnswer::OK, MsgIcon::Exclamation, MsgButtons::OK)
+      .answerSave(t.path("pipe.log"))
+      .expectBox("The file " + t.path("pipe.log") + " is not a regular file (it is a FIFO), so it was not written.",
+                 "INVALID FILE NAME")
       .answerSave(t.path("missing/x.log"))
-      .expectBox("Bad file name for real-time data", "INVALID FILE NAME")
+      .expectBox("Bad file name for real-time data", "INVALID FILE NAME", MsgAnswer::OK, MsgIcon::Exclamation)
       .answerSave(t.path("second.log"));
   DataLogFiles::write_RTfile_header(t.app());
-  ASSERT_EQ(t.ui.save_dialogs.size(), 2u);
+  ASSERT_EQ(t.ui.save_dialogs.size(), 3u);
   EXPECT_EQ(t.ui.save_dialogs[0].FileName, "");
   EXPECT_EQ(t.ui.save_dialogs[0].Filter, "Log Files (*.log)| *.log");
   EXPECT_EQ(t.ui.save_dialogs[0].Flags, 2062);

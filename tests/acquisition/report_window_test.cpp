@@ -1,6 +1,8 @@
 // The report window: receive ticks on a scripted port, the end of a download and tempfile.dat,
 // stopping, saving, printing through the recording printer, the edit menu and opening a file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -400,6 +402,47 @@ TEST_F(ReportWindow, PrintAndSaveKeepToTheReceivedReport) {
   EXPECT_EQ(files::read_all(s.summary_file), report);
   EXPECT_EQ(files::read_all(s.log_file), "DATA LOG of last week\r\n");
   EXPECT_FALSE(loaded());
+}
+
+// A save never replaces what is not a regular file: the window names it and stays, with its
+// report, for another try.
+TEST_F(ReportWindow, SavesLeaveWhatIsNotARegularFileAsItIs) {
+  const std::string fifo = t.path("pipe.sum");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  s.summary_file = t.path("link.sum");
+  ASSERT_EQ(::symlink(fifo.c_str(), s.summary_file.c_str()), 0);
+  frmReports& r = receiving("1");
+  tick(r, kSummary);
+  t.ui.expectBox(
+      "The file " + s.summary_file + " is not a regular file (it is a link to a FIFO), so it was not written.", "SAVE",
+      MsgAnswer::OK, MsgIcon::Exclamation);
+  r.cmdSave->click();
+  t.ui.verify();
+  EXPECT_TRUE(loaded());
+  r.mnuQuit->trigger();
+  EXPECT_FALSE(loaded());
+
+  // The file an opened report came from is a FIFO by the time of Save And Exit.
+  const std::string file = t.path("opened.sum");
+  ASSERT_TRUE(files::write_all(file, "SUMMARY\r\n"));
+  main.mnuEdit_Click();
+  frmReports& edit = *t.forms().loaded<frmReports>();
+  t.ui.answerOpen(file);
+  edit.mnuOpen->trigger();
+  ASSERT_EQ(::unlink(file.c_str()), 0);
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  edit.txtData->appendPlainText(QStringLiteral("edited"));
+  t.ui.expectBox("The file " + file + " is not a regular file (it is a FIFO), so it was not written.",
+                 "FILE ACCESS ERROR", MsgAnswer::OK, MsgIcon::Critical);
+  edit.mnuClose->trigger();
+  t.ui.verify();
+  EXPECT_TRUE(loaded());
+  EXPECT_NE(edit.txtData->toPlainText().indexOf(QStringLiteral("edited")), -1);
+  for (const std::string& name : {fifo, file}) {
+    struct stat st {};
+    ASSERT_EQ(::lstat(name.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << name;
+  }
 }
 
 // An opened and edited report goes back to its own file, on every road that saves it, after a

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -156,9 +157,15 @@ TEST(GlobalSaveOpen, BadSaveNamesGetASecondChance) {
   EXPECT_TRUE(s.download_flags.download_ok);
   EXPECT_EQ(get(t.path("plain.txt")), "a file, not a folder");
 
-  // A folder as the name, then a cancel: the download does not go on.
+  // A folder and a FIFO as the name are said as such, then a cancel: the download does not go on.
+  const std::string fifo = t.path("pipe.log");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   t.ui.answerSave(t.folder())
-      .expectBox("Bad file name", "INVALID FILE NAME")
+      .expectBox("The file " + t.folder() + " is not a regular file (it is a folder), so it was not written.",
+                 "INVALID FILE NAME", MsgAnswer::OK, MsgIcon::Exclamation)
+      .answerSave(fifo)
+      .expectBox("The file " + fifo + " is not a regular file (it is a FIFO), so it was not written.",
+                 "INVALID FILE NAME")
       .answerSave("")
       .expectBox("Saving file cancelled", "CANCEL SAVE");
   EXPECT_EQ(gso::save_file_dialog(t.app()), "");
@@ -295,6 +302,20 @@ TEST(GlobalSaveOpen, SavingTheReportText) {
   EXPECT_EQ(gso::save_report_text(t.app(), reports), gso::SaveResult::Cancelled);
   reports.source.file = t.path("no-such-folder/x.sum");
   EXPECT_EQ(gso::save_report_text(t.app(), reports), gso::SaveResult::WriteFailed);
+
+  // A FIFO, or a link to one, in the report's place is left as it is, and told here.
+  const std::string fifo = t.path("pipe.sum");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(::symlink(fifo.c_str(), t.path("link.sum").c_str()), 0);
+  for (auto [name, what] : {std::pair{"pipe.sum", "a FIFO"}, {"link.sum", "a link to a FIFO"}}) {
+    reports.source.file = t.path(name);
+    t.ui.expectBox("The file " + t.path(name) + " is not a regular file (it is " + what + "), so it was not written.",
+                   "FILE ACCESS ERROR", MsgAnswer::OK, MsgIcon::Critical);
+    EXPECT_EQ(gso::save_report_text(t.app(), reports), gso::SaveResult::Refused);
+  }
+  struct stat st {};
+  ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 // However many copies run on one save folder, each gets a temporary report of its own; a name
@@ -403,22 +424,37 @@ TEST(GlobalSaveOpen, ConvertingLogsToCsv) {
   gso::convert_log_to_csv(t.app(), reports);
   EXPECT_EQ(get(t.path("empty.CSV")), "");
 
-  // A log that is not there, a folder in the output's place, a page break at the very end.
+  // A log that is not there, a page break at the very end.
   s.file_name = t.path("missing.log");
   t.ui.expectBox("Unable to open file", "ERROR", MsgAnswer::OK, MsgIcon::Critical, MsgButtons::OK);
   gso::convert_log_to_csv(t.app(), reports);
   EXPECT_FALSE(files::exists(t.path("missing.CSV")));
-  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(t.path("blocked.CSV"))));
-  put(t.path("blocked.log"), rate_log);
-  s.file_name = t.path("blocked.log");
-  t.ui.expectBox("Unable to open file", "ERROR");
-  gso::convert_log_to_csv(t.app(), reports);
   put(t.path("cut.log"), rate_log.substr(0, rate_log.find("p. 02")));
   s.file_name = t.path("cut.log");
   t.ui.pointers.clear();
   t.ui.expectBox("Unable to open file", "ERROR");
   gso::convert_log_to_csv(t.app(), reports);
   EXPECT_EQ(t.ui.pointers.back().second, MousePointer::Default);
+
+  // A FIFO, a link to one, or a folder in the output's place is left as it is and named.
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(t.path("folder.CSV"))));
+  ASSERT_EQ(::mkfifo(t.path("pipe.CSV").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink(t.path("pipe.CSV").c_str(), t.path("link.CSV").c_str()), 0);
+  for (auto [name, what] : {std::pair{"folder", "a folder"}, {"pipe", "a FIFO"}, {"link", "a link to a FIFO"}}) {
+    put(t.path(name) + ".log", rate_log);
+    s.file_name = t.path(name) + ".log";
+    t.ui.pointers.clear();
+    t.ui.expectBox(
+        "The file " + t.path(name) + ".CSV is not a regular file (it is " + what + "), so it was not written.", "ERROR",
+        MsgAnswer::OK, MsgIcon::Critical);
+    gso::convert_log_to_csv(t.app(), reports);
+    EXPECT_EQ(t.ui.pointers.back().second, MousePointer::Default);
+  }
+  struct stat st {};
+  ASSERT_EQ(::lstat(t.path("pipe.CSV").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  ASSERT_EQ(::lstat(t.path("link.CSV").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
 
   // Binary garbage: a message, no crash, nothing but its own output written.
   std::string junk;

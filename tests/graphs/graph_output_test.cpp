@@ -1,5 +1,7 @@
 // The printed pages and image files of the log graph and the trumpet window.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QImageReader>
@@ -272,8 +274,8 @@ TEST_F(GraphOutput, ImagesBySuffixAndTheCancelRoads) {
 }
 
 TEST_F(GraphOutput, AFileThatCannotBeWrittenAsksForAnother) {
-  QDir().mkpath(toQ(t.path("taken.bmp")));  // a folder: no file can be written there
-  t.ui.answerSave(t.path("taken.bmp"));
+  const std::string missing = t.path("no-such-folder/taken.bmp");
+  t.ui.answerSave(missing);
   t.ui.expectBox("Error in graph file name", "INVALID FILE NAME", MsgAnswer::OK, MsgIcon::Exclamation);
   t.ui.answerSave(t.path("second.wmf"));
   g->mnuBMP_Click();
@@ -283,8 +285,28 @@ TEST_F(GraphOutput, AFileThatCannotBeWrittenAsksForAnother) {
   EXPECT_EQ(t.ui.save_dialogs[1].DialogTitle, "SAVE GRAPH AS AN IMAGE");
   EXPECT_EQ(files::read_all(t.path("second.wmf"))->substr(0, 4), "\xD7\xCD\xC6\x9A");
 
+  // A FIFO, or a link to one, is left as it is: named, and another name asked for.
+  const std::string fifo = t.path("pipe.bmp");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(::symlink(fifo.c_str(), t.path("link.jpg").c_str()), 0);
+  t.ui.answerSave(fifo);
+  t.ui.expectBox("The file " + fifo + " is not a regular file (it is a FIFO), so it was not written.",
+                 "INVALID FILE NAME", MsgAnswer::OK, MsgIcon::Exclamation);
+  t.ui.answerSave(t.path("link.jpg"));
+  t.ui.expectBox("The file " + t.path("link.jpg") +
+                     " is not a regular file (it is a link to a FIFO), so it was not "
+                     "written.",
+                 "INVALID FILE NAME");
+  t.ui.answerSave(t.path("third.bmp"));
+  g->mnuBMP_Click();
+  t.ui.verify();
+  EXPECT_EQ(files::read_all(t.path("third.bmp"))->substr(0, 2), "BM");
+  struct stat st {};
+  ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
   // Cancelling the second dialog: silent for the log graph, told by the trumpet window.
-  t.ui.answerSave(t.path("taken.bmp"));
+  t.ui.answerSave(missing);
   t.ui.expectBox("Error in graph file name", "INVALID FILE NAME");
   t.ui.answerSave("");
   g->mnuBMP_Click();
@@ -296,8 +318,11 @@ TEST_F(GraphOutput, AFileThatCannotBeWrittenAsksForAnother) {
   t.ui.answerSave(t.path("trumpet.jpeg"));
   t.ui.expectBox("Bad Trumpet Graph File Name Suffix", "INVALID SUFFIX", MsgAnswer::OK, MsgIcon::Exclamation);
   w->cmdSave->click();
-  t.ui.answerSave(t.path("taken.bmp"));
+  t.ui.answerSave(missing);
   t.ui.expectBox("Error in trumpet graph file name", "INVALID FILE NAME", MsgAnswer::OK, MsgIcon::Exclamation);
+  t.ui.answerSave(fifo);
+  t.ui.expectBox("The file " + fifo + " is not a regular file (it is a FIFO), so it was not written.",
+                 "INVALID FILE NAME");
   t.ui.answerSave("");
   t.ui.expectBox("Trumpet graph save cancelled", "SAVE CANCELLED", MsgAnswer::OK, MsgIcon::Exclamation);
   w->cmdSave->click();

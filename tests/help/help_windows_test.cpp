@@ -1,6 +1,7 @@
 // The help windows and the viewer: which page is read from where, reading again at each
 // activation, and what the viewer says when a page is missing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -218,23 +219,32 @@ TEST_F(HelpFixture, ExitHelpLeavesTheHiddenLogGraphHidden) {
   EXPECT_TRUE(graph.Visible());
 }
 
-// A help page is a small plain file: a link to a device, or a page far larger than any help
-// page, is not read; the viewer says so, as for a page it cannot read.
-TEST_F(HelpFixture, APageThatIsNotASmallPlainFileIsNotRead) {
+// A help page is a small regular file: a FIFO, a link to one, or a page far larger than any
+// help page is not read (nothing waits on the FIFO); the viewer says which and why.
+TEST_F(HelpFixture, APageThatIsNotASmallRegularFileIsNotReadAndTheViewerSaysWhy) {
   main->mnuQTXHelp_Click();
   frmQTXHelp& help = *t.forms().loaded<frmQTXHelp>();
   frmQTXOverview& v = viewer();
   v.shipped_help_dirs.clear();
   const std::string page = join_path(t.session().folders.help_dir, "qtxmain1.txt");
-  ASSERT_EQ(::symlink("/dev/zero", page.c_str()), 0);
+  const std::string fifo = t.path("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(::symlink(fifo.c_str(), page.c_str()), 0);
   help.topic_label(1)->click();
-  EXPECT_EQ(v.overview_text(), "The help page " + page + " could not be read.");
+  EXPECT_EQ(v.overview_text(),
+            "The help page " + page + " could not be read: it is not a regular file (it is a link to a FIFO).");
+  const std::string fifo_page = join_path(t.session().folders.help_dir, "qtxmain2.txt");
+  ASSERT_EQ(::mkfifo(fifo_page.c_str(), 0600), 0);
+  help.topic_label(2)->click();
+  EXPECT_EQ(v.overview_text(),
+            "The help page " + fifo_page + " could not be read: it is not a regular file (it is a FIFO).");
 
   ::unlink(page.c_str());
   writeHelp("qtxmain1.txt", std::string(1 << 20, 'x'));
   ASSERT_EQ(::truncate(page.c_str(), 1LL << 30), 0);  // 1 GB, sparse
   help.topic_label(1)->click();
-  EXPECT_EQ(v.overview_text(), "The help page " + page + " could not be read.");
+  EXPECT_EQ(v.overview_text(),
+            "The help page " + page + " could not be read: it is larger than 1 MB, far more than a help page holds.");
 
   // One within the size of a page is read.
   ASSERT_EQ(::truncate(page.c_str(), 60000), 0);

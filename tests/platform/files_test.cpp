@@ -76,12 +76,7 @@ TEST(Files, WritabilityCheckKeepsEverything) {
   EXPECT_FALSE(files::exists(fresh));
 
   EXPECT_FALSE(files::can_write(f.path("no-such-folder/x.log")));
-  EXPECT_FALSE(files::can_write(pathFromQ(f.dir.path())));
   EXPECT_FALSE(files::can_write(""));
-  // A pipe nobody reads: refused at once, never waited on.
-  std::string fifo = f.path("pipe.log");
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  EXPECT_FALSE(files::can_write(fifo));
 }
 
 TEST(Files, OpenFileWritesThroughAtOnce) {
@@ -102,10 +97,67 @@ TEST(Files, OpenFileWritesThroughAtOnce) {
   EXPECT_EQ(*files::read_all(name), "row 1\r\nrow 2\r\n");
 
   EXPECT_FALSE(files::OpenFile::create(f.path("no-such-folder/run.log")));
-  EXPECT_FALSE(files::OpenFile::create(pathFromQ(f.dir.path())));
-  std::string fifo = f.path("pipe.log");
+}
+
+// A save writes only where the name is a regular file or nothing yet. Through links it writes
+// the file they lead to, and the links stay; anything else is refused unopened, so a FIFO
+// nobody reads blocks nothing and stays a FIFO.
+TEST(Files, WritesOnlyRegularFilesAndThroughLinksTheirTargets) {
+  Folder f;
+  const std::string fifo = f.path("pipe");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  EXPECT_FALSE(files::OpenFile::create(fifo));
+  ASSERT_EQ(::symlink(fifo.c_str(), f.path("to-pipe.CSV").c_str()), 0);
+  ASSERT_EQ(::symlink(f.path("gone").c_str(), f.path("dangling.sum").c_str()), 0);
+  const std::pair<std::string, std::string> refused[] = {{fifo, "a FIFO"},
+                                                         {f.path("to-pipe.CSV"), "a link to a FIFO"},
+                                                         {pathFromQ(f.dir.path()), "a folder"},
+                                                         {f.path("dangling.sum"), "a link that leads to no file"}};
+  for (const auto& [name, what] : refused) {
+    for (const files::WriteResult& r : {files::write_all(name, "x"), files::can_write(name)}) {
+      EXPECT_TRUE(r.refused()) << name;
+      EXPECT_EQ(r.what, what) << name;
+    }
+    files::WriteResult why;
+    EXPECT_FALSE(files::OpenFile::create(name, &why));
+    EXPECT_EQ(why.what, what) << name;
+    EXPECT_EQ(files::not_regular(name), what);
+  }
+  EXPECT_EQ(files::not_regular_message(fifo, files::write_all(fifo, "x")),
+            "The file " + fifo + " is not a regular file (it is a FIFO), so it was not written.");
+  struct stat st {};
+  ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_FALSE(files::exists(f.path("gone")));
+
+  // A link to a link to a regular file: the file gets the bytes and keeps its permissions.
+  const std::string target = f.path("target.sum");
+  put(target, "old");
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  ASSERT_EQ(::symlink(target.c_str(), f.path("link1").c_str()), 0);
+  ASSERT_EQ(::symlink(f.path("link1").c_str(), f.path("link2.sum").c_str()), 0);
+  EXPECT_EQ(files::not_regular(f.path("link2.sum")), "");
+  EXPECT_TRUE(files::can_write(f.path("link2.sum")));
+  EXPECT_TRUE(files::write_all(f.path("link2.sum"), "new\r\n"));
+  EXPECT_EQ(*files::read_all(target), "new\r\n");
+  for (const char* link : {"link1", "link2.sum"}) {
+    ASSERT_EQ(::lstat(f.path(link).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << link;
+  }
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  auto log = files::OpenFile::create(f.path("link2.sum"));
+  ASSERT_TRUE(log);
+  EXPECT_TRUE(log->write("row\r\n"));
+  EXPECT_EQ(*files::read_all(target), "row\r\n");
+  ASSERT_EQ(::lstat(f.path("link2.sum").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  // Nothing but the target was made in the folder.
+  EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size(), 6);
+
+  // A file written new gets the permissions asked for.
+  EXPECT_TRUE(files::write_all(f.path("secret.ini"), "pw", 0600));
+  ASSERT_EQ(::stat(f.path("secret.ini").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST(FileDialogFlags, BehavioursOfTheThreeFlagValues) {

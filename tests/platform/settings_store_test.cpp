@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QLockFile>
 #include <QTemporaryDir>
+#include <fstream>
+#include <set>
 
 using namespace qtx;
 
@@ -44,12 +48,6 @@ TEST(SettingsStore, ForeignOrDamagedFileReadsWhatItCan) {
   ASSERT_NE(t.find("startup", "comm"), nullptr);
   EXPECT_EQ(*t.find("startup", "comm"), "3");
   EXPECT_EQ(t.find("", "key"), nullptr);
-}
-
-TEST(SettingsStore, UnwritableFileKeepsValuesInMemory) {
-  IniSettingsStore s("/proc/qtx-cannot-write/qtx.ini");
-  s.save("Startup", "comm", "4");
-  EXPECT_EQ(s.get("Startup", "comm", "2"), "4");
 }
 
 namespace {
@@ -152,74 +150,179 @@ TEST(SettingsStore, TwoCopiesKeepEachOthersKeys) {
   EXPECT_EQ(admin.get("Startup", "savedir", ""), "/bench/save");
 }
 
-// While another copy holds the lock a change stays pending: this copy reads it, and it is
-// written with the next change, or at the latest when the store ends with the run.
-TEST(SettingsStore, ChangesWaitForTheLock) {
+namespace {
+
+// The message of a change that is not stored.
+std::string not_stored(const std::string& path, const std::string& why, bool update = false) {
+  return "The settings file " + path + " cannot be written: " + why + ".\r\rThe change is not stored." +
+         (update ? "" : " Until a change of settings is stored again, QTX does not say this again.");
+}
+
+std::string busy_copy() {
+  return "another copy of QTX (process " + std::to_string(::getpid()) + ") has kept it busy for more than 50 ms";
+}
+
+}  // namespace
+
+// While another copy holds the lock longer than a change waits, the change is not stored, now
+// or later, and that is what is told; the next change goes onto the file as it stands then.
+TEST(SettingsStore, AChangeIsStoredOnTheFileAsItStandsOrNotAtAll) {
   QTemporaryDir dir;
   const std::string path = dir.path().toStdString() + "/qtx.ini";
   IniSettingsStore other(path);
   other.save("Startup", "tempNumModels", "1");
-  {
-    IniSettingsStore s(path, 0);
-    QLockFile held(QString::fromStdString(path + ".lock"));
-    ASSERT_TRUE(held.lock());
-    s.save("Startup", "comm", "3");
-    EXPECT_TRUE(s.pending());
-    EXPECT_EQ(s.get("Startup", "comm", "2"), "3");
-    EXPECT_EQ(file_text(path), "[Startup]\ntempNumModels=1\n\n");
-    held.unlock();
-    other.save("Startup", "Model1", "X1");
-    s.remove("Startup", "Model1");  // no such key when this copy last read: it reads again
-    EXPECT_FALSE(s.pending());
-    EXPECT_EQ(file_text(path), "[Startup]\ntempNumModels=1\ncomm=3\n\n");
-    ASSERT_TRUE(held.lock());
-    s.save("Startup", "series", "C");
-    held.unlock();
-  }
-  EXPECT_EQ(file_text(path), "[Startup]\ntempNumModels=1\ncomm=3\nseries=C\n\n");
-}
-
-// An update's reads and saves are one change of the file: another copy's write waits for it.
-TEST(SettingsStore, UpdateKeepsOtherCopiesOutUntilItsSavesAreWritten) {
-  QTemporaryDir dir;
-  const std::string path = dir.path().toStdString() + "/qtx.ini";
-  IniSettingsStore admin(path), bench(path, 0);
-  admin.save("Startup", "tempNumManu", "1");
-  admin.update([&] {
-    EXPECT_EQ(admin.get("Startup", "tempNumManu", ""), "1");
-    bench.save("Startup", "savedir", "/bench");
-    EXPECT_TRUE(bench.pending());
-    admin.save("Startup", "tempNumManu", "2");
-    EXPECT_EQ(file_text(path), "[Startup]\ntempNumManu=1\n\n");
-  });
-  EXPECT_EQ(file_text(path), "[Startup]\ntempNumManu=2\n\n");
-  EXPECT_TRUE(bench.finish());
-  EXPECT_EQ(file_text(path), "[Startup]\ntempNumManu=2\nsavedir=/bench\n\n");
-}
-
-// A change that cannot be written is told once, naming the file, until a write succeeds again;
-// the end of the run writes what is pending, or says (once) that it is not stored.
-TEST(SettingsStore, AChangeThatCannotBeWrittenIsToldOnce) {
-  QTemporaryDir dir;
-  const std::string path = dir.path().toStdString() + "/qtx.ini";
-  IniSettingsStore s(path, 0);
+  IniSettingsStore s(path, 50);
   std::vector<std::string> told;
-  s.set_failure_notice([&](const std::string& message) { told.push_back(message); });
+  s.set_failure_notice([&](const std::string& m) { told.push_back(m); });
   QLockFile held(QString::fromStdString(path + ".lock"));
   ASSERT_TRUE(held.lock());
   s.save("Startup", "comm", "3");
-  s.update([&] { s.save("Startup", "series", "C"); });
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told[0], "The settings file " + path + " cannot be written: its lock file " + path +
-                         ".lock is held by another program.\r\rThe change is not stored.");
+  s.remove("Startup", "tempNumModels");
+  EXPECT_EQ(told, std::vector<std::string>{not_stored(path, busy_copy())});  // once for both
+  EXPECT_EQ(s.get("Startup", "comm", "2"), "2");
+  EXPECT_EQ(s.get("Startup", "tempNumModels", ""), "1");
+  bool ran = false;
+  EXPECT_FALSE(s.update([&] { ran = true; }));
+  EXPECT_FALSE(ran);  // an edit without the lock is not even made
+  EXPECT_EQ(told.size(), 2u);
+  EXPECT_EQ(told[1], not_stored(path, busy_copy(), true));
   held.unlock();
-  EXPECT_TRUE(s.finish());
-  EXPECT_EQ(file_text(path), "[Startup]\ncomm=3\nseries=C\n\n");
 
-  ASSERT_TRUE(held.lock());
+  other.save("Startup", "Model1", "X1");
+  s.save("Startup", "series", "C");
+  { IniSettingsStore end(path); }  // no copy writes what it was told it did not store
+  EXPECT_EQ(file_text(path), "[Startup]\ntempNumModels=1\nModel1=X1\nseries=C\n\n");
+  EXPECT_EQ(told.size(), 2u);
+}
+
+// An update's reads and saves are one change of the file: another copy's write waits for it,
+// and, waiting too long, is not stored.
+TEST(SettingsStore, UpdateKeepsOtherCopiesOutUntilItsSavesAreWritten) {
+  QTemporaryDir dir;
+  const std::string path = dir.path().toStdString() + "/qtx.ini";
+  IniSettingsStore admin(path), bench(path, 50);
+  std::vector<std::string> told;
+  bench.set_failure_notice([&](const std::string& m) { told.push_back(m); });
+  admin.save("Startup", "tempNumManu", "1");
+  EXPECT_TRUE(admin.update([&] {
+    EXPECT_EQ(admin.get("Startup", "tempNumManu", ""), "1");
+    bench.save("Startup", "savedir", "/bench");
+    admin.save("Startup", "tempNumManu", "2");
+    EXPECT_EQ(file_text(path), "[Startup]\ntempNumManu=1\n\n");
+  }));
+  EXPECT_EQ(file_text(path), "[Startup]\ntempNumManu=2\n\n");
+  EXPECT_EQ(told, std::vector<std::string>{not_stored(path, busy_copy())});
+  EXPECT_EQ(bench.get("Startup", "savedir", ""), "");
+}
+
+// Copies taking turns at one file as fast as they can: each waits its turn, and every entry
+// each one added is in the file.
+TEST(SettingsStore, CopiesAddingAtOnceLoseNoEntry) {
+  QTemporaryDir dir;
+  const std::string path = dir.path().toStdString() + "/qtx.ini";
+  constexpr int kCopies = 2, kAdditions = 30;
+  std::vector<pid_t> copies;
+  for (int c = 0; c < kCopies; ++c) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      IniSettingsStore store(path);
+      int stored = 0;
+      for (int i = 0; i < kAdditions; ++i) {
+        stored += store.update([&] {
+          const int n = std::stoi(store.get("Startup", "tempNumManu", "0")) + 1;
+          store.save("Startup", "tempNumManu", std::to_string(n));
+          store.save("Startup", "Manufacturer" + std::to_string(n),
+                     "copy" + std::to_string(c) + "-" + std::to_string(i));
+        });
+      }
+      _exit(stored == kAdditions ? 0 : 1);
+    }
+    copies.push_back(pid);
+  }
+  for (pid_t pid : copies) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  IniSettingsStore s(path);
+  ASSERT_EQ(s.get("Startup", "tempNumManu", ""), std::to_string(kCopies * kAdditions));
+  std::set<std::string> entries;
+  for (int n = 1; n <= kCopies * kAdditions; ++n)
+    entries.insert(s.get("Startup", "Manufacturer" + std::to_string(n), ""));
+  EXPECT_EQ(entries.size(), static_cast<size_t>(kCopies * kAdditions));
+  EXPECT_EQ(entries.count(""), 0u);
+}
+
+// A settings file that is not a regular file of a size a settings file has is not read (a FIFO
+// is not even opened, so nothing blocks) and never written over; why is told once at the start.
+TEST(SettingsStore, OnlyARegularFileOfASettingsSizeIsReadOrWritten) {
+  QTemporaryDir dir;
+  const std::string folder = dir.path().toStdString();
+  ASSERT_EQ(::mkfifo((folder + "/pipe").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink((folder + "/pipe").c_str(), (folder + "/link.ini").c_str()), 0);
+  ASSERT_EQ(::mkdir((folder + "/folder.ini").c_str(), 0700), 0);
+  QFile big(QString::fromStdString(folder + "/big.ini"));
+  ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.write("[Startup]\ncomm=3\n") > 0 &&
+              big.resize(IniSettingsStore::kMaxFileBytes + 1));
+  big.close();
+  const std::pair<std::string, std::string> cases[] = {
+      {"pipe", "it is a FIFO, not a regular file"},
+      {"link.ini", "it is a link to a FIFO, not a regular file"},
+      {"folder.ini", "it is a folder, not a regular file"},
+      {"big.ini", "it is larger than 1 MB, far more than a settings file holds"}};
+  for (const auto& [name, why] : cases) {
+    const std::string path = folder + "/" + name;
+    IniSettingsStore s(path, 50);
+    EXPECT_TRUE(s.unreadable()) << name;
+    EXPECT_EQ(s.unreadable_reason(), why);
+    std::vector<std::string> told;
+    s.set_failure_notice([&](const std::string& m) { told.push_back(m); });
+    EXPECT_EQ(s.get("Startup", "comm", "2"), "2");
+    s.failure_told();  // the start has said so
+    s.save("Startup", "comm", "4");
+    EXPECT_TRUE(told.empty());
+    EXPECT_FALSE(s.update([&] { s.save("Startup", "password", "x"); }));
+    EXPECT_EQ(told, std::vector<std::string>{not_stored(path, "it cannot be read: " + why, true)});
+    EXPECT_EQ(s.get("Startup", "comm", "2"), "2");
+  }
+  struct stat st {};
+  ASSERT_EQ(::lstat((folder + "/pipe").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  ASSERT_EQ(::lstat((folder + "/link.ini").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(big.size(), IniSettingsStore::kMaxFileBytes + 1);
+
+  // Through a link to a regular file, that file is read and written; the link stays.
+  const std::string real = folder + "/real.ini";
+  ASSERT_EQ(::symlink(real.c_str(), (folder + "/dotfile.ini").c_str()), 0);
+  { std::ofstream(real) << "[Startup]\ncomm=3\n"; }
+  IniSettingsStore linked(folder + "/dotfile.ini");
+  EXPECT_EQ(linked.get("Startup", "comm", ""), "3");
+  linked.save("Startup", "series", "C");
+  EXPECT_EQ(file_text(real), "[Startup]\ncomm=3\nseries=C\n\n");
+  ASSERT_EQ(::lstat((folder + "/dotfile.ini").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+// A change that cannot be written is told, naming the file, until a change is stored again.
+TEST(SettingsStore, AChangeThatCannotBeWrittenIsTold) {
+  QTemporaryDir dir;
+  const std::string path = dir.path().toStdString() + "/qtx.ini";
+  const std::string lock = path + ".lock";
+  // Another program holding the lock file as a FIFO: not opened, not waited on.
+  ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0);
+  IniSettingsStore s(path);
+  std::vector<std::string> told;
+  s.set_failure_notice([&](const std::string& message) { told.push_back(message); });
+  s.save("Startup", "comm", "3");
+  s.save("Startup", "series", "C");
+  EXPECT_EQ(told,
+            std::vector<std::string>{not_stored(path, "its lock file " + lock + " is a FIFO, not a regular file")});
+  ASSERT_EQ(::unlink(lock.c_str()), 0);
+  s.save("Startup", "series", "C");
+  EXPECT_EQ(file_text(path), "[Startup]\nseries=C\n\n");
+  ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0);
   s.save("Startup", "comm", "4");
-  EXPECT_EQ(told.size(), 2u);
-  EXPECT_FALSE(s.finish());
-  EXPECT_EQ(told.size(), 2u);
-  held.unlock();
+  EXPECT_EQ(told.size(), 2u);  // told again: a change was stored in between
+  EXPECT_EQ(file_text(path), "[Startup]\nseries=C\n\n");
 }

@@ -114,9 +114,9 @@ TEST(WriteFaults, UnreadableSettingsFileIsNeverWrittenOver) {
               // Root reads any file: the check runs as a user who may not.
               if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 10;
               IniSettingsStore store(path);
-              if (!store.unreadable()) return 11;
+              if (!store.unreadable() || store.unreadable_reason() != "QTX may not read it") return 11;
               store.save("Startup", "savedir", "/tmp");
-              return store.get("Startup", "savedir", "") == "/tmp" ? 0 : 12;
+              return store.get("Startup", "savedir", "") == "" ? 0 : 12;
             }),
             0);
   chmod(path.c_str(), 0644);
@@ -124,8 +124,8 @@ TEST(WriteFaults, UnreadableSettingsFileIsNeverWrittenOver) {
   EXPECT_FALSE(IniSettingsStore(path).unreadable());
 }
 
-// A settings folder the user may not write, or one that is full: the change is told once,
-// kept for this run, and written once the folder can take it.
+// A settings folder the user may not write, or one that is full: the change is told, and not
+// stored; a change made once the folder can take it is.
 TEST(WriteFaults, SettingsThatCannotBeWrittenAreTold) {
   QTemporaryDir dir;
   const std::string folder = fromQ(dir.path()) + "/qtx";
@@ -142,26 +142,27 @@ TEST(WriteFaults, SettingsThatCannotBeWrittenAreTold) {
               std::vector<std::string> told;
               store.set_failure_notice([&](const std::string& m) { told.push_back(m); });
               const std::string head = "The settings file " + path + " cannot be written: ";
-              const std::string tail = ".\r\rThe change is not stored.";
+              const std::string tail =
+                  ".\r\rThe change is not stored. Until a change of settings is stored again, QTX does not say this "
+                  "again.";
               if (chmod(folder.c_str(), 0555) != 0) return 11;
               store.save("Startup", "password", "new");
               store.save("Startup", "ispasswordrqd", "True");
               if (told != std::vector<std::string>{head + "QTX may not write in its folder" + tail}) return 12;
-              if (store.get("Startup", "password", "") != "new") return 13;
-              if (chmod(folder.c_str(), 0755) != 0 || !store.finish()) return 14;
+              if (store.get("Startup", "password", "") != "") return 13;
+              if (chmod(folder.c_str(), 0755) != 0) return 14;
+              store.save("Startup", "password", "new");
 
               // Full: the file cannot take the change.
               rlimit limit{200, 200};
               if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 15;
               store.save("Startup", "Manufacturer1", std::string(300, 'M'));
               store.save("Startup", "Manufacturer2", std::string(300, 'N'));
-              if (told.size() != 2 || !told[1].starts_with(head) || !told[1].ends_with(tail) ||
-                  told[1].size() <= head.size() + tail.size())
-                return 16;
-              return store.finish() ? 17 : 0;
+              if (told.size() != 2 || told[1] != head + "File too large" + tail) return 16;
+              return store.get("Startup", "Manufacturer1", "") == "" ? 0 : 17;
             }),
             0);
-  EXPECT_EQ(files::read_all(path), "[Startup]\npassword=new\nispasswordrqd=True\n\n");
+  EXPECT_EQ(files::read_all(path), "[Startup]\npassword=new\n\n");
 }
 
 TEST(WriteFaults, SaveFolderMadeReadOnlyKeepsTheOpenLogAndRefusesNewFiles) {

@@ -19,9 +19,10 @@ inline std::string stored(TestApp& t, std::string_view key) {
 inline bool has(TestApp& t, std::string_view key) { return t.settings().contains(records::kSection, key); }
 
 // Another copy of the program on the same settings file (two analysers on two ports), sharing
-// the test's desktop.
+// the test's desktop; its changes wait `lock_wait_ms` for the settings lock.
 struct OtherCopy {
-  explicit OtherCopy(TestApp& t) : settings(t.settings().path()), app(settings, t.comm(), t.ui, t.clock) {}
+  explicit OtherCopy(TestApp& t, int lock_wait_ms = IniSettingsStore::kLockWaitMs)
+      : settings(t.settings().path(), lock_wait_ms), app(settings, t.comm(), t.ui, t.clock) {}
   IniSettingsStore settings;
   App app;
 };

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QMouseEvent>
+#include <QProcess>
+#include <QSysInfo>
 
 #include "records/frmHeader.h"
 #include "records/frmSysAd.h"
@@ -336,6 +338,58 @@ TEST(Administrator, TwoDialogsKeepEachOthersChanges) {
       EXPECT_TRUE(t.session().mandatory_fields[kTechnician]);
       EXPECT_FALSE(other.session().mandatory_fields[kModel]);
     }
+}
+
+// Another program holds the settings lock while an administrator closes the dialog: nothing of
+// the change is stored, now or later, the message says so and who holds the lock, and the
+// dialog stays with the changes. Another copy's entry added meanwhile stays; a Close once the
+// lock is free stores the change onto the list as it stands then.
+TEST(Administrator, ACloseWithoutTheLockStoresNothingAndSaysSo) {
+  TestApp t;
+  store_list(t, kManufacturer, {"A1"});
+  OtherCopy other(t, 50);
+  std::vector<std::string> told;
+  other.settings.set_failure_notice([&](const std::string& m) { told.push_back(m); });
+  frmSysAd& b = other.app.forms().get<frmSysAd>();
+  b.Show();
+  b.cmbSysAdData[kManufacturer]->setEditText("B1");
+  b.cmdAdd->click();
+
+  QProcess holder;
+  holder.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+  ASSERT_TRUE(holder.waitForStarted());
+  const std::string lock = t.settings().path() + ".lock";
+  {
+    QFile f(QString::fromStdString(lock));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::number(holder.processId()) + "\nsleep\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+  }
+  b.cmdClose->click();
+  processEvents();
+  EXPECT_EQ(told,
+            std::vector<std::string>{"The settings file " + t.settings().path() + " cannot be written: its lock file " +
+                                     lock + " is held by another program, sleep (process " +
+                                     std::to_string(holder.processId()) + ").\r\rThe change is not stored."});
+  EXPECT_TRUE(other.app.forms().isLoaded("frmSysAd"));
+  holder.kill();
+  holder.waitForFinished();
+
+  frmSysAd& a = open_sysad(t);
+  a.cmbSysAdData[kManufacturer]->setEditText("C1");
+  a.cmdAdd->click();
+  a.cmdClose->click();
+  other.settings.save("Startup", "savedir", "/bench");  // nothing of the Close comes with it
+  EXPECT_EQ(reread(t, "tempNumManu"), "2");
+  EXPECT_EQ(reread(t, "Manufacturer2"), "C1");
+  EXPECT_FALSE(has(t, "Manufacturer3"));
+
+  b.cmdClose->click();
+  processEvents();
+  EXPECT_FALSE(other.app.forms().isLoaded("frmSysAd"));
+  EXPECT_EQ(told.size(), 1u);
+  EXPECT_EQ(reread(t, "tempNumManu"), "3");
+  EXPECT_EQ(reread(t, "Manufacturer2"), "C1");
+  EXPECT_EQ(reread(t, "Manufacturer3"), "B1");
 }
 
 // A removal finds its entry by text where another administrator moved it; one removed by both
