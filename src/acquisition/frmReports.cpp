@@ -364,8 +364,11 @@ bool frmReports::write_report_file(const std::string& bytes) {
   const std::string temp = GlobalSaveOpen::own_temp_report(app_);
   s.file_name = temp;
   bool told = temp.empty();
-  while (s.file_name.empty() || !files::write_all(s.file_name, bytes)) {
-    if (!told) app_.ui().msgbox("Bad report file name", MsgButtons::OK, MsgIcon::Exclamation, "INVALID FILE NAME");
+  files::WriteResult write;
+  while (s.file_name.empty() || !(write = files::write_all(s.file_name, bytes))) {
+    if (!told)
+      app_.ui().msgbox(write.refused() ? files::not_regular_message(s.file_name, write) : "Bad report file name",
+                       MsgButtons::OK, MsgIcon::Exclamation, "INVALID FILE NAME");
     told = false;
     CommonDialog& dialog = app_.commonDialog();
     dialog.FileName.clear();

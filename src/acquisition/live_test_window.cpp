@@ -219,9 +219,12 @@ void LiveTestWindow::GetSumTimer_Timer() {
     s.report_text = s.file_text;
   }
   // Written whole: a file that cannot be written keeps what it held.
-  if (!files::write_all(s.file_name, summary_capture::file_bytes(s.report_text))) {
-    app_.ui().msgbox(rate ? "Error writing real-time summary" : "Error writing occlusion summary", MsgButtons::OK,
-                     MsgIcon::Exclamation, "FILE ACCESS ERROR");
+  if (const files::WriteResult write = files::write_all(s.file_name, summary_capture::file_bytes(s.report_text));
+      !write) {
+    app_.ui().msgbox(write.refused() ? files::not_regular_message(s.file_name, write)
+                     : rate          ? "Error writing real-time summary"
+                                     : "Error writing occlusion summary",
+                     MsgButtons::OK, MsgIcon::Exclamation, "FILE ACCESS ERROR");
     return;
   }
   (rate ? s.rt_sum_written : s.ot_sum_written) = true;

@@ -1,6 +1,7 @@
 // The live rate and occlusion windows and the test sequence, ticks called directly, the
 // analyser played by the scripted serial port.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <filesystem>
@@ -534,6 +535,16 @@ TEST_F(SequenceTest, SummaryFileAndItsWriteFailure) {
   EXPECT_TRUE(s.test_phase_flags.rt_summary_phase);
   EXPECT_TRUE(rt().GetSumTimer->isActive());
   EXPECT_TRUE(s.new_summary);
+
+  // A FIFO put in the summary's place meanwhile is named as such and left as it is.
+  s.rt_sum_file = t.path("rate-fifo.sum");
+  ASSERT_EQ(::mkfifo(s.rt_sum_file.c_str(), 0600), 0);
+  port.arrive(kRateSummary);
+  t.ui.expectBox("The file " + s.rt_sum_file + " is not a regular file (it is a FIFO), so it was not written.",
+                 "FILE ACCESS ERROR", MsgAnswer::OK, MsgIcon::Exclamation);
+  rt().GetSumTimer_Timer();
+  t.ui.verify();
+  EXPECT_TRUE(s.test_phase_flags.rt_summary_phase);
 
   s.rt_sum_file = t.path("rate.sum");
   port.arrive(kRateSummary);  // the summary sent again from the analyser's keys

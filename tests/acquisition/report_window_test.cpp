@@ -172,7 +172,8 @@ TEST_F(ReportWindow, SaveFolderIsMadeWhenNeededOrNamedBeforeAnotherNameIsAsked) 
   ASSERT_TRUE(files::remove(t.path("tempfile.dat")));
   ASSERT_TRUE(QDir().mkpath(pathToQ(t.path("tempfile.dat"))));
   frmReports& again = receiving("2");
-  t.ui.expectBox("Bad report file name", "INVALID FILE NAME", MsgAnswer::OK, MsgIcon::Exclamation);
+  t.ui.expectBox("The file " + t.path("tempfile.dat") + " is not a regular file (it is a folder), so it was not written.",
+                 "INVALID FILE NAME", MsgAnswer::OK, MsgIcon::Exclamation);
   t.ui.answerSave("");
   t.ui.expectBox("Saving report cancelled.", "SAVE CANCEL", MsgAnswer::OK, MsgIcon::Exclamation);
   tick(again, "x\r\n\a");
