@@ -1,5 +1,8 @@
 #include "support/test_app.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QThread>
@@ -58,6 +61,10 @@ TestApp::~TestApp() {
   processEvents();
   comm_.reset();
   QDir::setCurrent(old_cwd_);
+  // Names that are not UTF-8 (a Latin-1 "caf\xE9.log") are beyond QDir's removal; the folder
+  // goes whole all the same.
+  std::error_code ignored;
+  std::filesystem::remove_all(std::filesystem::path(folder_), ignored);
 }
 
 ScriptedSerial& TestApp::serial() {
