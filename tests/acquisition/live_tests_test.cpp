@@ -437,6 +437,18 @@ TEST_F(SequenceTest, SummaryToPrinterCapturesNothing) {
   EXPECT_FALSE(s.download_flags.single_rate_selected || s.download_flags.occlusion_selected);
 }
 
+// On a line that takes written bytes only as time passes, the print command after the rate
+// test's stop is followed at once by the occlusion test's reset: it reaches the analyser whole.
+TEST_F(SequenceTest, PrintCommandBeforeTheOcclusionTestReachesTheAnalyserWhole) {
+  port.setSlowLine(true);
+  t.clock.on_sleep = [&](double) { port.transmit(); };
+  d.optPrinter->setChecked(true);
+  start_both(false, false);
+  rt().cmdStop_Click();
+  port.transmit();
+  EXPECT_EQ(port.commands, (std::vector<std::string>{"STA\r", "PRA1\r", "RTA4\r"}));
+}
+
 TEST_F(SequenceTest, CancelInTheRateWindowDeletesTheRateLogOnly) {
   start_both(true, true);
   ASSERT_TRUE(files::write_all(s.rt_sum_file, "a summary from before"));
