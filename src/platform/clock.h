@@ -16,15 +16,30 @@ class Clock {
   // Seconds since midnight with fractions; back to 0 at midnight.
   virtual double seconds_since_midnight() = 0;
   virtual DateTime now() = 0;
-  // Blocks the calling thread, handling no events.
-  virtual void sleep_for(double seconds) = 0;
+  // Blocks the calling thread, handling no events; what the user does meanwhile waits in the
+  // window system's queue. The end of the wait is remembered.
+  void sleep_for(double seconds) {
+    sleep(seconds);
+    last_wait_end_ = seconds_since_midnight();
+  }
+  // When the program last came out of a blocking wait (seconds since midnight); negative before
+  // its first.
+  double last_wait_end() const { return last_wait_end_; }
+
+ protected:
+  virtual void sleep(double seconds) = 0;
+
+ private:
+  double last_wait_end_ = -1;
 };
 
 class SystemClock : public Clock {
  public:
   double seconds_since_midnight() override;
   DateTime now() override;
-  void sleep_for(double seconds) override;
+
+ protected:
+  void sleep(double seconds) override;
 };
 
 // delay(seconds): blocks the whole program for `seconds`, like the analyser exchanges expect,

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWindow>
 #include <filesystem>
 #include <functional>
+#include <utility>
 
 #include "acquisition/data_log_files.h"
 #include "acquisition/frmDownload.h"
@@ -447,6 +450,46 @@ TEST_F(SequenceTest, PrintCommandBeforeTheOcclusionTestReachesTheAnalyserWhole) 
   rt().cmdStop_Click();
   port.transmit();
   EXPECT_EQ(port.commands, (std::vector<std::string>{"STA\r", "PRA1\r", "RTA4\r"}));
+}
+
+// A second click on Stop, made while the program is busy stopping the rate test (the stop
+// command's waits handle no events), waits in the window system's queue until the occlusion
+// window stands where the rate window stood: it stops nothing. A click made afterwards does.
+TEST_F(SequenceTest, AClickMadeWhileTheRateTestStopsDoesNotStopTheOcclusionTest) {
+  start_both(false, false);
+  QWindow* window = main.windowHandle();
+  ASSERT_NE(window, nullptr);
+  const QPoint stop = rt().cmdStop->mapTo(&main, rt().cmdStop->rect().center());
+  // A click at the Stop button's place, made at `stamp` ms of the window system's clock.
+  const auto click = [&](quint64 stamp, bool queued) {
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      auto* e = new QMouseEvent(type, QPointF(stop), QPointF(main.mapToGlobal(stop)), Qt::LeftButton,
+                                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      e->setTimestamp(stamp);
+      if (queued) {
+        QCoreApplication::postEvent(window, e);
+      } else {
+        QCoreApplication::sendEvent(window, e);
+        delete e;
+      }
+    }
+  };
+  bool second_click = false;
+  t.clock.on_sleep = [&](double) {
+    if (!std::exchange(second_click, true)) click(10500, true);
+  };
+  click(10000, false);
+  ASSERT_TRUE(second_click);
+  EXPECT_FALSE(t.forms().isLoaded("frmRTGraph"));
+  ASSERT_EQ(main.childAt(stop), ot().cmdStop);  // where the second click lands
+  processEvents();
+  EXPECT_TRUE(s.test_phase_flags.ot_phase);
+  EXPECT_EQ(port.commands, (std::vector<std::string>{"STA\r", "RTA4\r"}));
+
+  t.clock.advance(1);
+  click(13000, false);
+  EXPECT_TRUE(no_run_left());
+  EXPECT_EQ(port.commands, (std::vector<std::string>{"STA\r", "RTA4\r", "STA\r"}));
 }
 
 TEST_F(SequenceTest, CancelInTheRateWindowDeletesTheRateLogOnly) {

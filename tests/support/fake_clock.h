@@ -12,7 +12,6 @@ class FakeClock : public Clock {
  public:
   double seconds_since_midnight() override { return seconds; }
   DateTime now() override;
-  void sleep_for(double s) override;
 
   // Advances the time by `s` seconds, past midnight into the next day.
   void advance(double s);
@@ -22,6 +21,9 @@ class FakeClock : public Clock {
   std::vector<double> sleeps;
   // Runs at each wait after the time has moved on (a test lets the other end of a line catch up).
   std::function<void(double)> on_sleep;
+
+ protected:
+  void sleep(double s) override;
 };
 
 }  // namespace qtx::test

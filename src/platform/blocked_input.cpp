@@ -1,0 +1,73 @@
+#include "platform/blocked_input.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QInputEvent>
+
+#include "platform/clock.h"
+
+namespace qtx {
+
+namespace {
+
+// b - a in seconds on a clock that goes back to 0 at midnight, as the shorter way round.
+double seconds_from(double a, double b) {
+  constexpr double kDay = 86400.0;
+  double d = b - a;
+  while (d > kDay / 2) d -= kDay;
+  while (d <= -kDay / 2) d += kDay;
+  return d;
+}
+
+// How long after a wait the input queued during it may still be coming in (seconds).
+constexpr double kQueueEmptied = 1.0;
+
+// What a person does with the input devices: each has the time it was made.
+bool is_input(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Wheel:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+BlockedInputFilter::BlockedInputFilter(Clock& clock) : clock_(clock) {
+  if (QCoreApplication* application = QCoreApplication::instance()) application->installEventFilter(this);
+}
+
+bool BlockedInputFilter::eventFilter(QObject* /*watched*/, QEvent* event) {
+  if (!is_input(event->type())) return false;
+  const uint64_t stamp = static_cast<QInputEvent*>(event)->timestamp();
+  if (stamp == 0) return false;
+  const double now = clock_.seconds_since_midnight();
+  const double wait_end = clock_.last_wait_end();
+  // What waited in the queue comes as soon as the wait is over; input that comes later is not
+  // looked at again (so a clock set forward meanwhile holds nothing back for long).
+  const double since_wait = seconds_from(wait_end, now);
+  if (placed_ && wait_end >= 0 && since_wait >= 0 && since_wait < kQueueEmptied) {
+    const double made = placed_at_ + static_cast<double>(static_cast<int64_t>(stamp - placed_stamp_)) / 1000.0;
+    if (seconds_from(made, wait_end) > 0) {
+      // Moving the mouse changes nothing; the rest goes no further. A key's shortcut is taken
+      // as overridden, so the key itself comes here again and is dropped.
+      if (event->type() == QEvent::MouseMove) return false;
+      if (event->type() == QEvent::ShortcutOverride) event->accept();
+      return true;
+    }
+  }
+  placed_ = true;
+  placed_stamp_ = stamp;
+  placed_at_ = now;
+  return false;
+}
+
+}  // namespace qtx
