@@ -15,11 +15,13 @@
 #include "acquisition/frmRTGraph.h"
 #include "acquisition/frmReports.h"
 #include "acquisition/frmSummary.h"
+#include "acquisition/running_work.h"
 #include "acquisition/test_sequence.h"
 #include "common/global_comm.h"
 #include "core/vb.h"
 #include "platform/files.h"
 #include "records/frmHeader.h"
+#include "shell/frmChangePort.h"
 #include "shell/frmMain.h"
 #include "support/golden_log.h"
 #include "support/main_window.h"
@@ -872,6 +874,44 @@ TEST(EditAndCloseDuringARun, AreRefusedAndTheRunEndsAsItWould) {
   EXPECT_TRUE(t.ui.boxes.empty());
   ASSERT_TRUE(t.forms().isLoaded("frmReports"));
   EXPECT_TRUE(t.forms().loaded<frmReports>()->Visible());
+}
+
+// Change Comm Port's Update and Test Serial Port while a logged rate test runs and while its
+// summary is captured: each is refused with a word on what runs and how to end it, the port stays
+// as it was, and the run sends, logs and writes what the undisturbed run does. Once it has ended,
+// the port can be changed again.
+TEST(PortWindowsDuringARun, AreRefusedAndTheRunEndsAsItWould) {
+  const RunOutcome calm = calm_rate_run();
+  TestApp t{Port::Scripted};
+  frmMain& main = load_main(t);
+  frmRTGraph* rt = start_scripted_rate_run(t, main);
+  const auto refused = [&](RunningWork work) {
+    main.mnuCommPort->trigger();
+    frmChangePort* change = t.forms().loaded<frmChangePort>();
+    ASSERT_NE(change, nullptr);
+    change->optComm3->click();
+    t.ui.expectBox(line_held_message(work, "change the comm port"), "CONFIGURATION", MsgAnswer::OK,
+                   MsgIcon::Exclamation);
+    change->cmdUpdate->click();
+    t.ui.verify();
+    EXPECT_EQ(t.comm().commPort(), 2);
+    EXPECT_EQ(t.session().comm.comm_port, 2);
+    change->cmdCancel->click();
+    t.ui.expectBox(line_held_message(work, "test the serial port"), "SERIAL PORT TEST", MsgAnswer::OK,
+                   MsgIcon::Exclamation);
+    main.mnuTestPort->trigger();
+    t.ui.verify();
+    EXPECT_FALSE(t.forms().isLoaded("frmTestPort"));
+  };
+  expect_same_run(play_scripted_rate_run(
+                      t, rt, [&] { refused(RunningWork::LiveRun); }, [&] { refused(RunningWork::SummaryCapture); }),
+                  calm);
+
+  main.mnuCommPort->trigger();
+  t.forms().loaded<frmChangePort>()->optComm3->click();
+  t.forms().loaded<frmChangePort>()->cmdUpdate->click();
+  EXPECT_EQ(t.comm().commPort(), 3);
+  EXPECT_TRUE(t.comm().isOpen());
 }
 
 // Exit with Yes while a test runs ends the program: its own unloads are not refused.
