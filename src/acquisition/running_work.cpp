@@ -1,6 +1,9 @@
 #include "acquisition/running_work.h"
 
+#include "acquisition/frmOTGraph.h"
+#include "acquisition/frmRTGraph.h"
 #include "acquisition/frmReports.h"
+#include "acquisition/frmSummary.h"
 #include "platform/app.h"
 
 namespace qtx {
@@ -59,5 +62,34 @@ std::string line_held_message(RunningWork work, std::string_view action) {
 }
 
 void end_port_test(App& app) { app.forms().unload(kPortTestWindow); }
+
+void end_line_work(App& app) {
+  Session& s = app.session();
+  DownloadFlags& f = s.download_flags;
+  Forms& forms = app.forms();
+  switch (running_now(app)) {
+    case RunningWork::LiveRun:
+      f.save_rt_summary = false;
+      f.save_ot_summary = false;
+      f.occlusion_selected = false;
+      if (s.test_phase_flags.rt_phase) {
+        if (frmRTGraph* rt = forms.loaded<frmRTGraph>()) rt->cmdStop_Click();
+      } else if (frmOTGraph* ot = forms.loaded<frmOTGraph>()) {
+        ot->cmdStop_Click();
+      }
+      break;
+    case RunningWork::SummaryCapture:
+      f.occlusion_selected = false;
+      if (frmSummary* summary = forms.loaded<frmSummary>()) summary->cmdCancel_Click();
+      break;
+    case RunningWork::Transfer:
+    case RunningWork::Reception:
+      if (frmReports* reports = forms.loaded<frmReports>()) reports->cmdCancel_Click();
+      break;
+    case RunningWork::PortTest:
+    case RunningWork::Nothing:
+      break;
+  }
+}
 
 }  // namespace qtx

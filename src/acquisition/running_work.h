@@ -28,4 +28,11 @@ std::string line_held_message(RunningWork work, std::string_view action);
 // reads none of the answers.
 void end_port_test(App& app);
 
+// The program is about to end: what holds the line is ended as the technician ends it, so the
+// analyser is not left sending and no log is left without its end. A running test ends as its
+// Stop ends it (the stop command, the log closed with its closing lines) and is the run's last
+// step: no summary is asked for and no further test started. A summary capture ends as the
+// summary window's Cancel ends it, a transfer or reception as the report window's Cancel or Stop.
+void end_line_work(App& app);
+
 }  // namespace qtx

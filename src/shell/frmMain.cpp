@@ -167,6 +167,8 @@ void frmMain::unload_child_windows() {
 bool frmMain::exit_qtx() {
   MsgAnswer a = app_.ui().msgbox("Are you sure want to quit QTX?", MsgButtons::YesNo, MsgIcon::Question, "EXIT QTX", 2);
   if (a != MsgAnswer::Yes) return false;
+  // Nothing is left running on the analyser or half written.
+  end_line_work(app_);
   // The temporary reports go with the program (this copy's own, never another running copy's);
   // failing to delete them never stops the exit.
   GlobalSaveOpen::delete_temp_reports(app_);

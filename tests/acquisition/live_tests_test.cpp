@@ -914,18 +914,42 @@ TEST(PortWindowsDuringARun, AreRefusedAndTheRunEndsAsItWould) {
   EXPECT_TRUE(t.comm().isOpen());
 }
 
-// Exit with Yes while a test runs ends the program: its own unloads are not refused.
-TEST(ExitDuringARun, YesEndsTheProgram) {
+// Exit answered Yes while a logged rate test runs: before the program ends, the test ends as its
+// Stop ends it. The analyser gets its stop command, and the log closes after the rows with
+// "END OF DATA" and its sign-off, byte for byte as after Stop; no summary is asked for.
+TEST(ExitDuringARun, YesEndsTheRunningTestAsStopDoesThenTheProgram) {
+  const auto three_seconds = [](TestApp& t, frmRTGraph* rt) {
+    for (int second = 1; second <= 3; ++second) {
+      t.serial().reply("GRA\r", rate_reply(golden_rate_row(second)));
+      rt->GetDataTimer_Timer();
+      rt->DurationTimer_Timer();
+    }
+  };
+  std::string stopped_log;
+  {
+    TestApp t{Port::Scripted};
+    frmMain& main = load_main(t);
+    frmRTGraph* rt = start_scripted_rate_run(t, main);
+    ASSERT_NE(rt, nullptr);
+    three_seconds(t, rt);
+    rt->cmdStop_Click();
+    stopped_log = get(t.path("rate.log"));
+  }
+  ASSERT_NE(stopped_log.find("END OF DATA"), std::string::npos);
+
   TestApp t{Port::Scripted};
   frmMain& main = load_main(t);
   frmRTGraph* rt = start_scripted_rate_run(t, main);
   ASSERT_NE(rt, nullptr);
-  t.serial().reply("GRA\r", rate_reply(golden_rate_row(1)));
-  rt->GetDataTimer_Timer();
+  three_seconds(t, rt);
   t.ui.expectBox("Are you sure want to quit QTX?", "EXIT QTX", MsgAnswer::Yes);
   main.mnuExit->trigger();
   processEvents();
   t.ui.verify();
   EXPECT_TRUE(t.ended());
-  for (const char* name : {"frmRTGraph", "frmDownload", "frmMain"}) EXPECT_FALSE(t.forms().isLoaded(name));
+  for (const char* name : {"frmRTGraph", "frmSummary", "frmDownload", "frmMain"})
+    EXPECT_FALSE(t.forms().isLoaded(name)) << name;
+  EXPECT_EQ(t.serial().commands, (std::vector<std::string>{"RTA1\r", "GRA\r", "GRA\r", "GRA\r", "STA\r"}));
+  EXPECT_EQ(get(t.path("rate.log")), stopped_log);
+  EXPECT_FALSE(files::exists(t.path("rate.sum")));
 }
