@@ -336,9 +336,12 @@ RunChoices frmDownload::choices() const {
 const char* frmDownload::running_now() const {
   switch (qtx::running_now(app_)) {
     case RunningWork::LiveRun:
+    case RunningWork::SummaryCapture:
       return kLiveRunRunning;
     case RunningWork::Transfer:
+    case RunningWork::Reception:
       return kTransferRunning;
+    case RunningWork::PortTest:
     case RunningWork::Nothing:
       break;
   }
@@ -366,6 +369,8 @@ void frmDownload::CmdOK_Click() {
   // Every download takes the report window over (a live run closes it): an opened report's
   // unsaved changes are saved or given up first, as the technician says, never lost unasked.
   if (frmReports* reports = app_.forms().loaded<frmReports>(); reports && !reports->settle_unsaved_edits()) return;
+  // The line is this download's from its first reset on: the port test window gives way.
+  end_port_test(app_);
   evaluate_download_options();
   if (s.download_flags.download_ok) {
     s.download_started = true;

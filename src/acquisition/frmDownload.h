@@ -7,7 +7,8 @@
 // the choices it started, for the next Download to show as they were left. The run itself takes
 // its choices as a value at OK (Session::run_choices) and reads nothing here, so what the dialog
 // does afterwards never reaches it; while a run or transfer goes on, OK starts nothing and says
-// why. Cancel clears the requests and unloads it, so the next opening starts from the load
+// why. An open port test window goes when OK starts something, so it reads none of its answers.
+// Cancel clears the requests and unloads it, so the next opening starts from the load
 // defaults; while something runs, the requests are that run's and stay.
 #pragma once
 

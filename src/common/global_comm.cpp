@@ -12,7 +12,9 @@ namespace qtx::GlobalComm {
 
 void reset_comm_buffers(App& app) {
   SerialPort& comm = app.comm();
-  comm.clearOutBuffer();
+  // A command written just before is the analyser's: it goes out whole before the reset, which
+  // drops only what has arrived and was not read.
+  comm.drainOutput();
   comm.clearInBuffer();
   comm.setRThreshold(1);
   comm.setInputLen(0);

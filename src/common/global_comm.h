@@ -19,7 +19,9 @@ inline constexpr const char* kPortErrorMessage =
     "Current selected Comm port is not functioning properly.\r\rYou may goto configuration to change comm ports "
     "settings.";
 
-// Clears both buffers and sets the receive mode back to "all waiting characters".
+// Drops the input waiting on the port and sets the receive mode back to "all waiting
+// characters". What was written to the port goes out whole first (a bounded wait at the line's
+// speed): it is never discarded.
 void reset_comm_buffers(App& app);
 // Blocks the whole program for `seconds`.
 void delay(App& app, float seconds);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/session.h"
+#include "platform/blocked_input.h"
 #include "platform/forms.h"
 #include "platform/ui.h"
 
@@ -19,7 +20,7 @@ Printer& no_printer();  // platform/printer.h
 class App {
  public:
   App(SettingsStore& settings, SerialPort& comm, Ui& ui, Clock& clock)
-      : settings_(settings), comm_(comm), ui_(ui), clock_(clock), forms_(*this) {}
+      : settings_(settings), comm_(comm), ui_(ui), clock_(clock), forms_(*this), blocked_input_(clock) {}
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
@@ -45,6 +46,8 @@ class App {
   Printer* printer_ = nullptr;
   Forms forms_;
   CommonDialog common_dialog_;
+  // Clicks and keys made while the program was blocked in a wait go nowhere.
+  BlockedInputFilter blocked_input_;
 };
 
 }  // namespace qtx

@@ -33,7 +33,7 @@ DateTime SystemClock::now() {
   return d;
 }
 
-void SystemClock::sleep_for(double seconds) {
+void SystemClock::sleep(double seconds) {
   if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 

@@ -16,19 +16,34 @@ class Clock {
   // Seconds since midnight with fractions; back to 0 at midnight.
   virtual double seconds_since_midnight() = 0;
   virtual DateTime now() = 0;
-  // Blocks the calling thread, handling no events.
-  virtual void sleep_for(double seconds) = 0;
   // Seconds from an arbitrary start on a clock that only moves on: how long something has
   // lasted, whatever midnight or a change of the time of day does meanwhile.
   virtual double steady_seconds() = 0;
+  // Blocks the calling thread, handling no events; what the user does meanwhile waits in the
+  // window system's queue. The end of the wait is remembered.
+  void sleep_for(double seconds) {
+    sleep(seconds);
+    last_wait_end_ = steady_seconds();
+  }
+  // When the program last came out of a blocking wait (on steady_seconds); negative before its
+  // first.
+  double last_wait_end() const { return last_wait_end_; }
+
+ protected:
+  virtual void sleep(double seconds) = 0;
+
+ private:
+  double last_wait_end_ = -1;
 };
 
 class SystemClock : public Clock {
  public:
   double seconds_since_midnight() override;
   DateTime now() override;
-  void sleep_for(double seconds) override;
   double steady_seconds() override;
+
+ protected:
+  void sleep(double seconds) override;
 };
 
 // delay(seconds): blocks the whole program for `seconds`, like the analyser exchanges expect,

@@ -4,9 +4,12 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fstream>
+#include <thread>
 
 #include <QFileInfo>
 #include <QSerialPort>
@@ -144,6 +147,24 @@ class QtSerialPort final : public SerialPort {
     if (!usable()) return;
     port_.clear(QSerialPort::Output);
     port_.clearError();
+  }
+
+  bool drainOutput() override {
+    if (!usable()) return true;
+    for (int i = 0; i < 50 && port_.bytesToWrite() > 0; ++i) port_.waitForBytesWritten(100);
+    // Then what the driver still holds: ten bits a character at the line's speed, and half a
+    // second more, is all the line may take. A pseudo-terminal hands its bytes on at once.
+    const int fd = static_cast<int>(port_.handle());
+    int queued = 0;
+    if (fd < 0 || ::ioctl(fd, TIOCOUTQ, &queued) != 0 || queued <= 0) return port_.bytesToWrite() == 0;
+    const double baud = port_.baudRate() > 0 ? port_.baudRate() : 9600.0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(queued * 10 / baud + 0.5);
+    const auto one_character = std::chrono::duration<double>(10 / baud);
+    while (queued > 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::max(one_character, std::chrono::duration<double>(0.001)));
+      if (::ioctl(fd, TIOCOUTQ, &queued) != 0) break;
+    }
+    return queued <= 0;
   }
 
   void setInputLen(int length) override { input_len_ = length < 0 ? 0 : length; }

@@ -38,6 +38,10 @@ class SerialPort {
   // InBufferCount = 0, OutBufferCount = 0: discard waiting input or unsent output.
   virtual void clearInBuffer() = 0;
   virtual void clearOutBuffer() = 0;
+  // Waits until what output() was handed has left the port for the line, for as long as the
+  // line's speed needs and no longer than that (with a margin): nothing is discarded. False when
+  // some of it is still waiting then. A port that sends at once has nothing to wait for.
+  virtual bool drainOutput() { return true; }
   // Characters one input() takes: 0 = all waiting, n = at most n.
   virtual void setInputLen(int length) = 0;
   virtual int inputLen() const = 0;

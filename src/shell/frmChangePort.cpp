@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "acquisition/running_work.h"
 #include "common/global_comm.h"
 #include "common/global_main.h"
 #include "common/startup_settings.h"
@@ -10,6 +11,7 @@
 #include "platform/app.h"
 #include "platform/controls.h"
 #include "platform/settings_store.h"
+#include "platform/ui.h"
 
 namespace qtx {
 
@@ -62,6 +64,14 @@ void frmChangePort::setup_comm_option_buttons() {
 }
 
 void frmChangePort::cmdUpdate_Click() {
+  // Another port, or the same one opened afresh, would take the line from a run or download:
+  // its commands and answers would go to another analyser, or be lost.
+  const RunningWork running = running_now(app_);
+  if (carries_data(running)) {
+    app_.ui().msgbox(line_held_message(running, "change the comm port"), MsgButtons::OK, MsgIcon::Exclamation,
+                     "CONFIGURATION");
+    return;
+  }
   Session& s = app_.session();
   auto opts = options();
   for (int16_t n = 1; n <= 4; ++n)

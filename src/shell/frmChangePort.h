@@ -1,5 +1,6 @@
 // The port configuration window: choose COM1 to COM4 among the ports that could be opened at
-// start; Update stores the choice and reopens the port.
+// start; Update stores the choice and reopens the port, unless a run or download holds the line
+// (then it says what runs and changes nothing).
 #pragma once
 
 #include <QGroupBox>

@@ -167,6 +167,8 @@ void frmMain::unload_child_windows() {
 bool frmMain::exit_qtx() {
   MsgAnswer a = app_.ui().msgbox("Are you sure want to quit QTX?", MsgButtons::YesNo, MsgIcon::Question, "EXIT QTX", 2);
   if (a != MsgAnswer::Yes) return false;
+  // Nothing is left running on the analyser or half written.
+  end_line_work(app_);
   // The temporary reports go with the program (this copy's own, never another running copy's);
   // failing to delete them never stops the exit.
   GlobalSaveOpen::delete_temp_reports(app_);
@@ -199,9 +201,9 @@ void frmMain::mnuEdit_Click() {
   // A live run or a transfer keeps its windows until it ends: unloading them would leave its log
   // open without its end and its flags set.
   const RunningWork running = running_now(app_);
-  if (running != RunningWork::Nothing) {
-    app_.ui().msgbox(running == RunningWork::LiveRun ? kEditDuringLiveRun : kEditDuringTransfer, MsgButtons::OK,
-                     MsgIcon::Exclamation, "EDIT");
+  if (carries_data(running)) {
+    const bool live = running == RunningWork::LiveRun || running == RunningWork::SummaryCapture;
+    app_.ui().msgbox(live ? kEditDuringLiveRun : kEditDuringTransfer, MsgButtons::OK, MsgIcon::Exclamation, "EDIT");
     return;
   }
   Forms& forms = app_.forms();
@@ -222,7 +224,19 @@ void frmMain::mnuExit_Click() {
 
 void frmMain::mnuCommPort_Click() { app_.forms().get<frmChangePort>().Show(); }
 
-void frmMain::mnuTestPort_Click() { app_.forms().get<frmTestPort>().Show(); }
+void frmMain::mnuTestPort_Click() {
+  // The port test reads whatever arrives: beside a run or a download it would take their data.
+  const RunningWork running = running_now(app_);
+  if (carries_data(running)) {
+    app_.ui().msgbox(line_held_message(running, "test the serial port"), MsgButtons::OK, MsgIcon::Exclamation,
+                     "SERIAL PORT TEST");
+    return;
+  }
+  // In front of every other window of the program, the download dialog included.
+  frmTestPort& test = app_.forms().get<frmTestPort>();
+  test.Show();
+  test.activateWindow();
+}
 
 void frmMain::mnuSysAdmin_Click() {
   Session& s = app_.session();

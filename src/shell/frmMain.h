@@ -33,7 +33,9 @@ class frmMain : public Form<QMainWindow>, public PortMenus {
       "Stop it there, or let it end, before you edit a report.";
 
   void read_ini();
-  // Asks whether to quit; on Yes deletes the temporary report file. True when the program may end.
+  // Asks whether to quit; on Yes ends what holds the serial line (a running test as its Stop ends
+  // it, a capture or transfer as its Cancel) and deletes the temporary report file. True when the
+  // program may end.
   bool exit_qtx();
   void unload_child_windows();
 

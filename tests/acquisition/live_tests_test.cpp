@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 
 #include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWindow>
 #include <filesystem>
 #include <functional>
+#include <utility>
 
 #include "acquisition/data_log_files.h"
 #include "acquisition/frmDownload.h"
@@ -13,11 +16,13 @@
 #include "acquisition/frmRTGraph.h"
 #include "acquisition/frmReports.h"
 #include "acquisition/frmSummary.h"
+#include "acquisition/running_work.h"
 #include "acquisition/test_sequence.h"
 #include "common/global_comm.h"
 #include "core/vb.h"
 #include "platform/files.h"
 #include "records/frmHeader.h"
+#include "shell/frmChangePort.h"
 #include "shell/frmMain.h"
 #include "support/golden_log.h"
 #include "support/main_window.h"
@@ -471,6 +476,58 @@ TEST_F(SequenceTest, SummaryToPrinterCapturesNothing) {
   EXPECT_FALSE(s.download_flags.single_rate_selected || s.download_flags.occlusion_selected);
 }
 
+// On a line that takes written bytes only as time passes, the print command after the rate
+// test's stop is followed at once by the occlusion test's reset: it reaches the analyser whole.
+TEST_F(SequenceTest, PrintCommandBeforeTheOcclusionTestReachesTheAnalyserWhole) {
+  port.setSlowLine(true);
+  t.clock.on_sleep = [&](double) { port.transmit(); };
+  d.optPrinter->setChecked(true);
+  start_both(false, false);
+  rt().cmdStop_Click();
+  port.transmit();
+  EXPECT_EQ(port.commands, (std::vector<std::string>{"STA\r", "PRA1\r", "RTA4\r"}));
+}
+
+// A second click on Stop, made while the program is busy stopping the rate test (the stop
+// command's waits handle no events), waits in the window system's queue until the occlusion
+// window stands where the rate window stood: it stops nothing. A click made afterwards does.
+TEST_F(SequenceTest, AClickMadeWhileTheRateTestStopsDoesNotStopTheOcclusionTest) {
+  start_both(false, false);
+  QWindow* window = main.windowHandle();
+  ASSERT_NE(window, nullptr);
+  const QPoint stop = rt().cmdStop->mapTo(&main, rt().cmdStop->rect().center());
+  // A click at the Stop button's place, made at `stamp` ms of the window system's clock.
+  const auto click = [&](quint64 stamp, bool queued) {
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      auto* e = new QMouseEvent(type, QPointF(stop), QPointF(main.mapToGlobal(stop)), Qt::LeftButton,
+                                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      e->setTimestamp(stamp);
+      if (queued) {
+        QCoreApplication::postEvent(window, e);
+      } else {
+        QCoreApplication::sendEvent(window, e);
+        delete e;
+      }
+    }
+  };
+  bool second_click = false;
+  t.clock.on_sleep = [&](double) {
+    if (!std::exchange(second_click, true)) click(10500, true);
+  };
+  click(10000, false);
+  ASSERT_TRUE(second_click);
+  EXPECT_FALSE(t.forms().isLoaded("frmRTGraph"));
+  ASSERT_EQ(main.childAt(stop), ot().cmdStop);  // where the second click lands
+  processEvents();
+  EXPECT_TRUE(s.test_phase_flags.ot_phase);
+  EXPECT_EQ(port.commands, (std::vector<std::string>{"STA\r", "RTA4\r"}));
+
+  t.clock.advance(1);
+  click(13000, false);
+  EXPECT_TRUE(no_run_left());
+  EXPECT_EQ(port.commands, (std::vector<std::string>{"STA\r", "RTA4\r", "STA\r"}));
+}
+
 TEST_F(SequenceTest, CancelInTheRateWindowDeletesTheRateLogOnly) {
   start_both(true, true);
   ASSERT_TRUE(files::write_all(s.rt_sum_file, "a summary from before"));
@@ -882,18 +939,80 @@ TEST(EditAndCloseDuringARun, AreRefusedAndTheRunEndsAsItWould) {
   EXPECT_TRUE(t.forms().loaded<frmReports>()->Visible());
 }
 
-// Exit with Yes while a test runs ends the program: its own unloads are not refused.
-TEST(ExitDuringARun, YesEndsTheProgram) {
+// Change Comm Port's Update and Test Serial Port while a logged rate test runs and while its
+// summary is captured: each is refused with a word on what runs and how to end it, the port stays
+// as it was, and the run sends, logs and writes what the undisturbed run does. Once it has ended,
+// the port can be changed again.
+TEST(PortWindowsDuringARun, AreRefusedAndTheRunEndsAsItWould) {
+  const RunOutcome calm = calm_rate_run();
+  TestApp t{Port::Scripted};
+  frmMain& main = load_main(t);
+  frmRTGraph* rt = start_scripted_rate_run(t, main);
+  const auto refused = [&](RunningWork work) {
+    main.mnuCommPort->trigger();
+    frmChangePort* change = t.forms().loaded<frmChangePort>();
+    ASSERT_NE(change, nullptr);
+    change->optComm3->click();
+    t.ui.expectBox(line_held_message(work, "change the comm port"), "CONFIGURATION", MsgAnswer::OK,
+                   MsgIcon::Exclamation);
+    change->cmdUpdate->click();
+    t.ui.verify();
+    EXPECT_EQ(t.comm().commPort(), 2);
+    EXPECT_EQ(t.session().comm.comm_port, 2);
+    change->cmdCancel->click();
+    t.ui.expectBox(line_held_message(work, "test the serial port"), "SERIAL PORT TEST", MsgAnswer::OK,
+                   MsgIcon::Exclamation);
+    main.mnuTestPort->trigger();
+    t.ui.verify();
+    EXPECT_FALSE(t.forms().isLoaded("frmTestPort"));
+  };
+  expect_same_run(play_scripted_rate_run(
+                      t, rt, [&] { refused(RunningWork::LiveRun); }, [&] { refused(RunningWork::SummaryCapture); }),
+                  calm);
+
+  main.mnuCommPort->trigger();
+  t.forms().loaded<frmChangePort>()->optComm3->click();
+  t.forms().loaded<frmChangePort>()->cmdUpdate->click();
+  EXPECT_EQ(t.comm().commPort(), 3);
+  EXPECT_TRUE(t.comm().isOpen());
+}
+
+// Exit answered Yes while a logged rate test runs: before the program ends, the test ends as its
+// Stop ends it. The analyser gets its stop command, and the log closes after the rows with
+// "END OF DATA" and its sign-off, byte for byte as after Stop; no summary is asked for.
+TEST(ExitDuringARun, YesEndsTheRunningTestAsStopDoesThenTheProgram) {
+  const auto three_seconds = [](TestApp& t, frmRTGraph* rt) {
+    for (int second = 1; second <= 3; ++second) {
+      t.serial().reply("GRA\r", rate_reply(golden_rate_row(second)));
+      rt->GetDataTimer_Timer();
+      rt->DurationTimer_Timer();
+    }
+  };
+  std::string stopped_log;
+  {
+    TestApp t{Port::Scripted};
+    frmMain& main = load_main(t);
+    frmRTGraph* rt = start_scripted_rate_run(t, main);
+    ASSERT_NE(rt, nullptr);
+    three_seconds(t, rt);
+    rt->cmdStop_Click();
+    stopped_log = get(t.path("rate.log"));
+  }
+  ASSERT_NE(stopped_log.find("END OF DATA"), std::string::npos);
+
   TestApp t{Port::Scripted};
   frmMain& main = load_main(t);
   frmRTGraph* rt = start_scripted_rate_run(t, main);
   ASSERT_NE(rt, nullptr);
-  t.serial().reply("GRA\r", rate_reply(golden_rate_row(1)));
-  rt->GetDataTimer_Timer();
+  three_seconds(t, rt);
   t.ui.expectBox("Are you sure want to quit QTX?", "EXIT QTX", MsgAnswer::Yes);
   main.mnuExit->trigger();
   processEvents();
   t.ui.verify();
   EXPECT_TRUE(t.ended());
-  for (const char* name : {"frmRTGraph", "frmDownload", "frmMain"}) EXPECT_FALSE(t.forms().isLoaded(name));
+  for (const char* name : {"frmRTGraph", "frmSummary", "frmDownload", "frmMain"})
+    EXPECT_FALSE(t.forms().isLoaded(name)) << name;
+  EXPECT_EQ(t.serial().commands, (std::vector<std::string>{"RTA1\r", "GRA\r", "GRA\r", "GRA\r", "STA\r"}));
+  EXPECT_EQ(get(t.path("rate.log")), stopped_log);
+  EXPECT_FALSE(files::exists(t.path("rate.sum")));
 }

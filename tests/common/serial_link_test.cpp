@@ -121,3 +121,34 @@ TEST(SerialLink, LostDeviceIsReportedOnce) {
   EXPECT_EQ(t.comm().input(), "");
   EXPECT_FALSE(t.comm().output("GRA\r"));
 }
+
+// A reset right after a command drops the input that waits and nothing of the command: on a line
+// that has taken two of its five bytes when the reset comes, and on a pseudo-terminal whose
+// reader has not read yet, the analyser gets it whole.
+TEST(SerialLink, AResetRightAfterACommandLetsItGoOutWhole) {
+  {
+    TestApp t(Port::Scripted);
+    load_main(t);
+    ScriptedSerial& line = t.serial();
+    line.setSlowLine(true);
+    ASSERT_TRUE(GlobalComm::send_command(t.app(), "PRA1\r"));
+    line.transmit(2);
+    line.arrive("stale\r\n");
+    GlobalComm::reset_comm_buffers(t.app());
+    EXPECT_EQ(line.sent, "PRA1\r");
+    EXPECT_EQ(line.commands, std::vector<std::string>{"PRA1\r"});
+    EXPECT_EQ(line.waiting(), "");
+  }
+  TestApp t;
+  PtyPair com2;
+  t.setPort(2, com2.device());
+  load_main(t);
+  std::string received, sent;
+  for (int i = 0; i < 50; ++i) {
+    ASSERT_TRUE(t.comm().output("PRA1\r"));
+    GlobalComm::reset_comm_buffers(t.app());
+    sent += "PRA1\r";
+    received += com2.read(5, 500);
+  }
+  EXPECT_EQ(received, sent);
+}

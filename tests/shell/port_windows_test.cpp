@@ -154,7 +154,7 @@ TEST(ChangePortWindow, OffersOnlyThePortsThatOpenedAtStart) {
 
   // Coming back to the window from another one rebuilds the options from the shared state.
   auto come_back = [&] {
-    main.mnuTestPort->trigger();
+    main.mnuEdit->trigger();
     main.mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(&w->frame()));
   };
   w->optComm3->setChecked(true);

@@ -13,7 +13,7 @@ DateTime FakeClock::now() {
   return d;
 }
 
-void FakeClock::sleep_for(double s) {
+void FakeClock::sleep(double s) {
   sleeps.push_back(s);
   advance(s);
   if (on_sleep) on_sleep(s);

@@ -12,7 +12,6 @@ class FakeClock : public Clock {
  public:
   double seconds_since_midnight() override { return seconds; }
   DateTime now() override;
-  void sleep_for(double s) override;
   double steady_seconds() override { return steady; }
 
   // Advances the time by `s` seconds, past midnight into the next day.
@@ -24,6 +23,9 @@ class FakeClock : public Clock {
   std::vector<double> sleeps;
   // Runs at each wait after the time has moved on (a test lets the other end of a line catch up).
   std::function<void(double)> on_sleep;
+
+ protected:
+  void sleep(double s) override;
 };
 
 }  // namespace qtx::test

@@ -42,6 +42,7 @@ bool ScriptedSerial::open() {
 void ScriptedSerial::close() {
   state_ = State::Closed;
   in_.clear();
+  clearOutBuffer();
 }
 
 bool ScriptedSerial::output(std::string_view text) {
@@ -55,12 +56,47 @@ bool ScriptedSerial::output(std::string_view text) {
     lose();
     return false;
   }
+  if (slow_) {
+    out_ += command;
+    pending_.push_back(command);
+    return true;
+  }
   sent += command;
+  arrived_whole(command);
+  return true;
+}
+
+void ScriptedSerial::arrived_whole(const std::string& command) {
   commands.push_back(command);
   if (auto r = replies_.find(command); r != replies_.end() && !r->second.empty()) {
     in_ += r->second.front();
     r->second.pop_front();
   }
+}
+
+void ScriptedSerial::transmit(size_t count) {
+  count = std::min(count, out_.size());
+  sent += out_.substr(0, count);
+  out_.erase(0, count);
+  while (count > 0 && !pending_.empty()) {
+    const size_t part = std::min(count, pending_.front().size() - first_pending_sent_);
+    first_pending_sent_ += part;
+    count -= part;
+    if (first_pending_sent_ < pending_.front().size()) break;
+    arrived_whole(pending_.front());
+    pending_.pop_front();
+    first_pending_sent_ = 0;
+  }
+}
+
+void ScriptedSerial::clearOutBuffer() {
+  out_.clear();
+  pending_.clear();
+  first_pending_sent_ = 0;
+}
+
+bool ScriptedSerial::drainOutput() {
+  if (isOpen()) transmit();
   return true;
 }
 
@@ -82,6 +118,7 @@ void ScriptedSerial::lose() {
   state_ = State::Lost;
   error_ = "The device went away";
   in_.clear();
+  clearOutBuffer();
 }
 
 }  // namespace qtx::test

@@ -29,7 +29,16 @@ class ScriptedSerial : public SerialPort {
   void vanish();
   void vanishOn(std::string command);
 
-  // Every byte sent, in order, and each output() call's text.
+  // A line that takes written bytes slowly: output() only queues its text, which reaches the
+  // analyser (sent, commands, the scripted reply) as transmit() lets it through, or whole when
+  // the program waits for it (drainOutput). clearOutBuffer() discards what has not gone yet, as
+  // a real port discards it.
+  void setSlowLine(bool slow) { slow_ = slow; }
+  // The next `count` queued bytes (all by default) go out on the line.
+  void transmit(size_t count = std::string::npos);
+  const std::string& unsent() const { return out_; }
+
+  // Every byte sent, in order, and each output() call's text that went out whole.
   std::string sent;
   std::vector<std::string> commands;
   // What has arrived and was not read yet.
@@ -45,7 +54,8 @@ class ScriptedSerial : public SerialPort {
   State state() const override { return state_; }
   int inBufferCount() override { return isOpen() ? static_cast<int>(in_.size()) : 0; }
   void clearInBuffer() override { in_.clear(); }
-  void clearOutBuffer() override {}
+  void clearOutBuffer() override;
+  bool drainOutput() override;
   void setInputLen(int length) override { input_len_ = length < 0 ? 0 : length; }
   int inputLen() const override { return input_len_; }
   void setRThreshold(int threshold) override { rthreshold_ = threshold; }
@@ -59,6 +69,8 @@ class ScriptedSerial : public SerialPort {
 
  private:
   void lose();
+  // A command the analyser has received whole: recorded, and its scripted reply arrives.
+  void arrived_whole(const std::string& command);
 
   int16_t port_ = 1;
   std::string settings_;
@@ -67,6 +79,10 @@ class ScriptedSerial : public SerialPort {
   std::map<std::string, std::deque<std::string>> replies_;
   std::vector<std::string> vanish_on_;
   std::string in_;
+  bool slow_ = false;
+  std::string out_;                  // written, not yet on the line
+  std::deque<std::string> pending_;  // the output() texts that out_ ends with, oldest first
+  size_t first_pending_sent_ = 0;    // bytes of pending_.front() already on the line
   int input_len_ = 0;
   int rthreshold_ = 0;
   bool rts_ = false;
