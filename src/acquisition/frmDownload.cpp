@@ -166,7 +166,7 @@ void frmDownload::Form_Load() {
   center();
   // Loaded afresh while a transfer runs (after a Cancel), the dialog leaves that transfer's
   // state alone.
-  if (!running_now()) app_.session().download_started = false;
+  if (running_now().empty()) app_.session().download_started = false;
   chkSaveFile->setChecked(true);
   chkSingle->setChecked(false);
   chkOccl->setChecked(false);
@@ -333,26 +333,16 @@ RunChoices frmDownload::choices() const {
   return c;
 }
 
-const char* frmDownload::running_now() const {
-  switch (qtx::running_now(app_)) {
-    case RunningWork::LiveRun:
-    case RunningWork::SummaryCapture:
-      return kLiveRunRunning;
-    case RunningWork::Transfer:
-    case RunningWork::Reception:
-      return kTransferRunning;
-    case RunningWork::PortTest:
-    case RunningWork::Nothing:
-      break;
-  }
-  return nullptr;
+std::string frmDownload::running_now() const {
+  const RunningWork running = qtx::running_now(app_);
+  return carries_data(running) ? line_held_message(running, "start another download") : std::string();
 }
 
 void frmDownload::CmdOK_Click() {
   Session& s = app_.session();
   // A run or transfer keeps the choices it started with: this OK neither changes them nor
   // starts another over it (not even the mode and channel are read).
-  if (const char* running = running_now()) {
+  if (const std::string running = running_now(); !running.empty()) {
     app_.ui().msgbox(running, MsgButtons::OK, MsgIcon::Exclamation, "DOWNLOAD");
     return;
   }
@@ -392,7 +382,7 @@ void frmDownload::hand_over() {
 void frmDownload::cmdCancel_Click() {
   Session& s = app_.session();
   // The requests of a running test or transfer are its own: they bring its window back.
-  if (!running_now()) {
+  if (running_now().empty()) {
     s.download_started = false;
     s.download_flags.show_rt_request = false;
     s.download_flags.show_ot_request = false;

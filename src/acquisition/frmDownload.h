@@ -70,12 +70,6 @@ class frmDownload : public DialogForm {
   RunChoices choices() const;
 
   // Told at OK while a live run goes on, or a transfer into the report window.
-  static constexpr const char* kLiveRunRunning =
-      "A live test is running. It keeps the choices it was started with until it ends.\r\r"
-      "Stop it in its window, or let it end, before you start another download.";
-  static constexpr const char* kTransferRunning =
-      "A transfer from the analyser is running in the report window.\r\r"
-      "Stop it there, or let it end, before you start another download.";
 
   // Form fields.
   int16_t test_type = 0;           // test digit of the start command: 1 rate test, 4 occlusion test
@@ -139,8 +133,8 @@ class frmDownload : public DialogForm {
   // One file question of the start: the save dialog under this title. A name chosen becomes
   // file_name and `target` and sets the flags given; download_ok says whether one was chosen.
   bool ask_file_name(const char* title, std::string& target, std::initializer_list<bool*> set_on_choice = {});
-  // What runs now that OK would disturb (its message), or nullptr when nothing does.
-  const char* running_now() const;
+  // What holds the line now that OK would disturb (its message), or "" when nothing does.
+  std::string running_now() const;
   // The first command did not go out (the port is not open, or its device has gone): the start
   // ends there and leaves nothing waiting. `report_window_taken`: the start had made the report
   // window ready to receive.

@@ -31,8 +31,8 @@
 namespace qtx {
 
 const char* const frmMain::kUnloadOrder[19] = {
-    "frmAbout",  "frmChangePort",  "frmChgPassword", "frmDownload", "frmQTXGHelp", "frmQTXHelp", "frmQTXOverview",
-    "frmGraph",  "frmHeader",      "frmInProgress",  "frmOTGraph",  "frmPassWord", "frmReports", "frmRTGraph",
+    "frmAbout",   "frmChangePort", "frmChgPassword", "frmDownload",     "frmQTXGHelp", "frmQTXHelp", "frmQTXOverview",
+    "frmGraph",   "frmHeader",     "frmInProgress",  "frmOTGraph",      "frmPassWord", "frmReports", "frmRTGraph",
     "frmSetRate", "frmSummary",    "frmTestPort",    "frmTrumpetGraph", "frmTrumpSet"};
 
 namespace {
@@ -202,8 +202,7 @@ void frmMain::mnuEdit_Click() {
   // open without its end and its flags set.
   const RunningWork running = running_now(app_);
   if (carries_data(running)) {
-    const bool live = running == RunningWork::LiveRun || running == RunningWork::SummaryCapture;
-    app_.ui().msgbox(live ? kEditDuringLiveRun : kEditDuringTransfer, MsgButtons::OK, MsgIcon::Exclamation, "EDIT");
+    app_.ui().msgbox(line_held_message(running, "edit a report"), MsgButtons::OK, MsgIcon::Exclamation, "EDIT");
     return;
   }
   Forms& forms = app_.forms();

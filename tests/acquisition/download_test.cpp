@@ -9,6 +9,7 @@
 #include "acquisition/frmOTGraph.h"
 #include "acquisition/frmRTGraph.h"
 #include "acquisition/frmReports.h"
+#include "acquisition/running_work.h"
 #include "core/paths.h"
 #include "platform/files.h"
 #include "platform/serial_port.h"
@@ -275,7 +276,6 @@ TEST(DownloadDialog, EnablingFollowsTheChoices) {
 }
 
 TEST_F(DownloadStartOnAnalyser, GetLogWithoutSavingAndTheRepeatedHandOver) {
-
   download(t, main, [&](frmDownload& d) {
     d.chkSaveFile->click();
     d.optGetLog->click();
@@ -323,7 +323,8 @@ TEST_F(DownloadStartOnAnalyser, GetLogWithoutSavingAndTheRepeatedHandOver) {
   expect_receiving_layout(*r);
 
   // "Edit Summary or Data Log" while the log is on its way leaves the window to its transfer.
-  t.ui.expectBox(frmMain::kEditDuringTransfer, "EDIT", MsgAnswer::OK, MsgIcon::Exclamation);
+  t.ui.expectBox(line_held_message(RunningWork::Transfer, "edit a report"), "EDIT", MsgAnswer::OK,
+                 MsgIcon::Exclamation);
   main.mnuEdit_Click();
   t.ui.verify();
   EXPECT_EQ(t.forms().loaded<frmReports>(), r);
@@ -399,7 +400,8 @@ TEST_F(DownloadStartOnAnalyser, ReceiveAnySendsNothingAndWaits) {
   // A second OK while it receives starts nothing over it.
   download(t, main, [&](frmDownload& d) {
     d.chkSaveFile->click();
-    t.ui.expectBox(frmDownload::kTransferRunning, "DOWNLOAD", MsgAnswer::OK, MsgIcon::Exclamation);
+    t.ui.expectBox(line_held_message(RunningWork::Reception, "start another download"), "DOWNLOAD", MsgAnswer::OK,
+                   MsgIcon::Exclamation);
     d.CmdOK->click();
     t.ui.verify();
     EXPECT_TRUE(d.isVisible());
@@ -508,7 +510,6 @@ TEST_F(DownloadStartOnAnalyser, RealTimeBothTestsAsksFourNamesInOrder) {
 }
 
 TEST_F(DownloadStartOnAnalyser, RealTimeWithoutSaving) {
-
   // Only the occlusion test, started by the program: no question, no record, no prompt.
   t.forms().get<frmReports>().Show();
   download(t, main, [&](frmDownload& d) {

@@ -874,8 +874,9 @@ TEST(DownloadDuringARun, SecondOkAndCancelLeaveTheRunAsItWasStarted) {
                                            d->chkOccl->click();
                                            d->optPrinter->click();
                                            d->optChannelB->click();
-                                           t.ui.expectBox(frmDownload::kLiveRunRunning, "DOWNLOAD", MsgAnswer::OK,
-                                                          MsgIcon::Exclamation);
+                                           t.ui.expectBox(
+                                               line_held_message(RunningWork::LiveRun, "start another download"),
+                                               "DOWNLOAD", MsgAnswer::OK, MsgIcon::Exclamation);
                                            d->CmdOK->click();
                                            t.ui.verify();
                                            EXPECT_TRUE(d->isVisible());
@@ -903,7 +904,7 @@ TEST(EditAndCloseDuringARun, AreRefusedAndTheRunEndsAsItWould) {
   TestApp t{Port::Scripted};
   frmMain& main = load_main(t);
   frmRTGraph* rt = start_scripted_rate_run(t, main);
-  const auto refused = [&](const char* text, const char* title, const std::function<void()>& action) {
+  const auto refused = [&](const std::string& text, const char* title, const std::function<void()>& action) {
     t.ui.expectBox(text, title, MsgAnswer::OK, MsgIcon::Exclamation);
     action();
     processEvents();
@@ -916,13 +917,13 @@ TEST(EditAndCloseDuringARun, AreRefusedAndTheRunEndsAsItWould) {
   expect_same_run(play_scripted_rate_run(
                       t, rt,
                       [&] {
-                        refused(frmMain::kEditDuringLiveRun, "EDIT", edit);
+                        refused(line_held_message(RunningWork::LiveRun, "edit a report"), "EDIT", edit);
                         refused(LiveTestWindow::kCloseDuringTest, "TEST RUNNING", close_rate);
                         EXPECT_TRUE(rt->GetDataTimer->isActive());
                         EXPECT_TRUE(rt->DurationTimer->isActive());
                       },
                       [&] {
-                        refused(frmMain::kEditDuringLiveRun, "EDIT", edit);
+                        refused(line_held_message(RunningWork::SummaryCapture, "edit a report"), "EDIT", edit);
                         refused(LiveTestWindow::kCloseDuringSummary, "TEST RUNNING", close_rate);
                         frmSummary* summary = t.forms().loaded<frmSummary>();
                         ASSERT_NE(summary, nullptr);
