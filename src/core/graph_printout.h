@@ -70,9 +70,9 @@ struct TrumpetFigures {
   double base_rate = 0;
   double avg_rate = 0;
   double avg_err_pct = 0;
-  int16_t calc_window = 0;
-  int16_t start_min = 0;
-  int16_t end_min = 0;
+  int32_t calc_window = 0;  // minutes
+  int32_t start_min = 0;
+  int32_t end_min = 0;
   int interp_interval = 60;  // seconds
   bool too_few_points = false;
   std::string file_name;
