@@ -33,6 +33,15 @@ void choose(QComboBox* c, const QString& text) {
   emit c->activated(i);
 }
 
+// The runs of characters other than blanks in a line: first and last column, from 0.
+std::vector<std::pair<size_t, size_t>> runs(const std::string& line) {
+  std::vector<std::pair<size_t, size_t>> r;
+  for (size_t i = 0; i < line.size(); ++i)
+    if (line[i] != ' ' && (i == 0 || line[i - 1] == ' '))
+      r.push_back({i, std::min(line.find(' ', i), line.size()) - 1});
+  return r;
+}
+
 template <class D>
 void on_modal(TestApp& t, const char* name, std::function<void(D&)> user) {
   t.ui.onModal(name, [user](FormBase& f) { user(dynamic_cast<D&>(f)); });
@@ -228,6 +237,26 @@ TEST_F(TrumpetTest, FiguresFarFromTheBaseRateFitTheWindowAndThePage) {
   EXPECT_LT(table[0].size, 12);
   EXPECT_LE(0.5 + widest * 0.6 * table[0].size / 72, 10 + 1e-9);  // the page is 10 inches wide
   EXPECT_NE(table[2].text.find(" 999999"), std::string::npos) << table[2].text;
+  // Each window's figures stand under its head, its "%" two columns left of the end of its
+  // percent figures and its "ml/hr" ending with its ml/h figures: on paper and on screen.
+  const auto heads = runs(table[0].text), units = runs(table[1].text);
+  ASSERT_EQ(heads.size(), 5u);
+  ASSERT_EQ(units.size(), 10u);
+  const QLabel* heads_on_screen[] = {w->Label2, w->Label3, w->Label4, w->Label5, w->Label6};
+  for (size_t row = 2; row <= 3; ++row) {
+    const auto figures = runs(table[row].text);
+    ASSERT_EQ(figures.size(), 10u) << table[row].text;
+    for (size_t i = 0; i < 5; ++i) {
+      EXPECT_GE(heads[i].first, figures[2 * i].first) << table[0].text << "\n" << table[row].text;
+      EXPECT_LE(heads[i].second, figures[2 * i + 1].second) << table[0].text << "\n" << table[row].text;
+      EXPECT_EQ(units[2 * i].second + 2, figures[2 * i].second) << table[1].text << "\n" << table[row].text;
+      EXPECT_EQ(units[2 * i + 1].second, figures[2 * i + 1].second) << table[1].text << "\n" << table[row].text;
+      const std::array<QLabel*, 5>& percent = row == 2 ? w->lblMaxErrorP : w->lblMinErrorP;
+      const std::array<QLabel*, 5>& rate = row == 2 ? w->lblMaxErrorR : w->lblMinErrorR;
+      const int head = heads_on_screen[i]->geometry().center().x();
+      EXPECT_TRUE(head > percent[i]->geometry().left() && head < rate[i]->geometry().right()) << i;
+    }
+  }
 }
 
 TEST_F(TrumpetTest, TheLogGraphsItemOpensTheWindowOverTheHiddenLogGraph) {
