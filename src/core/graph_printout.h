@@ -70,7 +70,7 @@ struct TrumpetFigures {
   double base_rate = 0;
   double avg_rate = 0;
   double avg_err_pct = 0;
-  int32_t calc_window = 0;  // minutes
+  int32_t calc_window = 0;  // the period's length, minutes
   int32_t start_min = 0;
   int32_t end_min = 0;
   int interp_interval = 60;  // seconds

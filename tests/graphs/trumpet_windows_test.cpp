@@ -157,6 +157,11 @@ TEST_F(TrumpetTest, NewDataThenCancelRecomputesTheAcceptedPeriod) {
   EXPECT_GT(w->frame().width(), top_line);
   EXPECT_NEAR(w->work.interp_volume[0], 150.0, 1e-9);  // minute 90 at 100 ml/h
   EXPECT_EQ(w->work.interp_count, 62);
+  // The page names the period analysed too, not the window chosen and cancelled.
+  t.ui.expectBox("Are you sure want to print the graph?", "PRINTING GRAPH", MsgAnswer::Yes);
+  w->cmdPrint->click();
+  const std::vector<std::string> page = t.printer.sentPages().back();
+  EXPECT_NE(std::find(page.begin(), page.end(), "Analysis Period:  60 min -  From 90 to 150 min"), page.end());
 }
 
 TEST_F(TrumpetTest, FiguresTableGraphBaseRateAndScale) {
