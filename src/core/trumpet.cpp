@@ -23,10 +23,8 @@ float to_single(double v) {
   return static_cast<float>(v);
 }
 
-// The largest and smallest volume difference of each window's placements: for window w, of
-// series[j + span[w]] - series[j] for every j with j + span[w] < n (spans in growing order).
-// Differences that are not numbers take no part; a window without placements keeps -inf and
-// +inf. One pass over the series serves all five windows.
+// The largest and smallest of some differences; one that is not a number takes no part, and
+// none leaves -inf and +inf.
 struct Extremes {
   double most = -std::numeric_limits<double>::infinity();
   double least = std::numeric_limits<double>::infinity();
@@ -35,6 +33,10 @@ struct Extremes {
     least = diff < least ? diff : least;
   }
 };
+
+// The extremes of each window's volume differences: for window w, of
+// series[j + span[w]] - series[j] for every j with j + span[w] < n (spans in growing order). One
+// pass over the series serves all five windows.
 std::array<Extremes, 5> difference_extremes(const std::vector<double>& series, int32_t n,
                                             const std::array<int32_t, 5>& span) {
   std::array<Extremes, 5> e{};
