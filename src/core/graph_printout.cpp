@@ -43,6 +43,14 @@ std::string cell(double value, int negative, int other) {
   return vb::Space(vb::Val(text) < 0 ? negative : other) + text;
 }
 
+// `text` appended to `line` so that it ends at column `end` (counted from 1), or right after
+// what the line holds already.
+void put_ending_at(std::string& line, const std::string& text, size_t end) {
+  const size_t before = end > text.size() ? end - text.size() : 0;
+  if (line.size() < before) line += vb::Space(static_cast<long long>(before - line.size()));
+  line += text;
+}
+
 }  // namespace
 
 double fitted_points(double chars, double points, double page_width) {
@@ -97,14 +105,41 @@ Page log_graph_page(const LogGraphFigures& f) {
   return p;
 }
 
-std::string trumpet_row(const std::array<TrumpetResult, 6>& results, bool max_row) {
-  std::string row;
-  for (size_t i = 1; i <= 5; ++i) {
-    const TrumpetResult& r = results[i];
-    row += cell(max_row ? r.max_err_pct : r.min_err_pct, 4, 5);
-    row += cell(max_row ? r.max_err_rate : r.min_err_rate, 3, 4);
+TrumpetTable trumpet_table(const std::array<TrumpetResult, 6>& results) {
+  constexpr size_t kPercentWidth = 10, kRateWidth = 9;
+  // Cells [window][row]: the percent and the ml/h cell of the row of largest (0) and smallest (1)
+  // errors.
+  std::array<std::array<std::string, 2>, 5> percent, rate;
+  bool wide = false;
+  for (size_t i = 0; i < 5; ++i) {
+    const TrumpetResult& r = results[i + 1];
+    percent[i] = {cell(r.max_err_pct, 4, 5), cell(r.min_err_pct, 4, 5)};
+    rate[i] = {cell(r.max_err_rate, 3, 4), cell(r.min_err_rate, 3, 4)};
+    for (size_t row = 0; row < 2; ++row)
+      wide = wide || percent[i][row].size() > kPercentWidth + 1 || rate[i][row].size() > kRateWidth + 1;
   }
-  return row;
+  TrumpetTable t;
+  const char* heads[] = {"2", "5", "11", "19", "31"};
+  size_t pair_start = 0;  // columns before this window's pair
+  for (size_t i = 0; i < 5; ++i) {
+    size_t p = kPercentWidth, r = kRateWidth;
+    if (wide) {
+      p = std::max({p, percent[i][0].size(), percent[i][1].size()});
+      r = std::max({r, rate[i][0].size(), rate[i][1].size()});
+    }
+    // The head ends two columns after the percent figures (three for the first), the "%" two
+    // before their end, "ml/hr" with the ml/h figures.
+    put_ending_at(t.windows, heads[i], pair_start + p + (i == 0 ? 3 : 2));
+    put_ending_at(t.units, "%", pair_start + p - 2);
+    put_ending_at(t.units, "ml/hr", pair_start + p + r);
+    for (size_t row = 0; row < 2; ++row) {
+      std::string& line = row == 0 ? t.max_row : t.min_row;
+      line += vb::Space(static_cast<long long>(p - std::min(p, percent[i][row].size()))) + percent[i][row];
+      line += vb::Space(static_cast<long long>(r - std::min(r, rate[i][row].size()))) + rate[i][row];
+    }
+    pair_start += p + r;
+  }
+  return t;
 }
 
 Page trumpet_page(const TrumpetFigures& f) {
@@ -134,19 +169,16 @@ Page trumpet_page(const TrumpetFigures& f) {
   add_line(p, {PrintItem{"File name:  "}, path_item(f.file_name)});
   p.push_back(empty_line());
   add_line(p, "Observation Period:");
-  std::string windows = vb::Space(12) + "2";
-  for (const char* w : {"5", "11", "19", "31"}) windows += vb::Space(17) + w;
-  std::string units;
-  for (int i = 0; i < 5; ++i) units += vb::Space(7) + "%" + vb::Space(6) + "ml/hr";
-  const std::string max_row = trumpet_row(f.results, true), min_row = trumpet_row(f.results, false);
+  const TrumpetTable table = trumpet_table(f.results);
   // Errors far beyond 100 % (a base rate far from the log's rates) make the rows long: the table
   // is then printed smaller, its lines together, rather than past the page's edge.
-  const size_t widest = std::max({windows.size(), units.size(), max_row.size(), min_row.size()});
+  const size_t widest =
+      std::max({table.windows.size(), table.units.size(), table.max_row.size(), table.min_row.size()});
   p.push_back({PageStep::kFitSize, static_cast<double>(widest), {}, {}});
-  add_line(p, windows);
-  add_line(p, units);
-  add_line(p, max_row);
-  add_line(p, min_row);
+  add_line(p, table.windows);
+  add_line(p, table.units);
+  add_line(p, table.max_row);
+  add_line(p, table.min_row);
   p.push_back(size(12));
   return p;
 }

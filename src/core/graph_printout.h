@@ -70,17 +70,25 @@ struct TrumpetFigures {
   double base_rate = 0;
   double avg_rate = 0;
   double avg_err_pct = 0;
-  int16_t calc_window = 0;
-  int16_t start_min = 0;
-  int16_t end_min = 0;
+  int32_t calc_window = 0;  // the period's length, minutes
+  int32_t start_min = 0;
+  int32_t end_min = 0;
   int interp_interval = 60;  // seconds
   bool too_few_points = false;
   std::string file_name;
   std::array<TrumpetResult, 6> results{};  // 1-5
 };
 Page trumpet_page(const TrumpetFigures& f);
-// The table rows: largest errors (max_row) or smallest, the five windows' percent and ml/h cells.
-std::string trumpet_row(const std::array<TrumpetResult, 6>& results, bool max_row);
+
+// The table under "Observation Period:": the windows' heads, the units, the row of largest and
+// the row of smallest errors, each window a percent and an ml/h column. A column is 10 (%) and 9
+// (ml/h) characters wide, where a figure of three whole digits, or a zero shown with a minus
+// sign, runs one column past its place. A figure wider than that (errors of 1000 or more) widens
+// every column of the table to its widest figure, and the heads and units move with them.
+struct TrumpetTable {
+  std::string windows, units, max_row, min_row;
+};
+TrumpetTable trumpet_table(const std::array<TrumpetResult, 6>& results);
 
 // The print placement handed to the graph control (slots 1 to 11; [0] unused). Slot 1, the
 // printer's device, is the painter itself and stays 0 here; slots 6 to 9 are the drawing area in

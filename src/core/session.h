@@ -150,11 +150,13 @@ struct TrumpetResult {
 };
 
 // What the trumpet settings dialog keeps across its openings.
+// Minutes are counted in 32 bits: a log the graph takes can run far past 32767 minutes (32767
+// samples polled every 600 s are 327660 minutes).
 struct TrumpetSettings {
-  int16_t calc_window = 0;  // the chosen calculation window, minutes
+  int32_t calc_window = 0;  // the chosen calculation window, minutes
   int16_t list_index = 0;   // list position last chosen in either list
-  int16_t saved_start = 0;  // the period at the last OK
-  int16_t saved_end = 0;
+  int32_t saved_start = 0;  // the period at the last OK
+  int32_t saved_end = 0;
 };
 
 // The download modes, as test_type_code holds them.
@@ -255,8 +257,8 @@ struct Session {
   double trumpet_avg_err_pct = 0;
   int16_t trumpet_scale = 1;  // the error axis spans +/- 15 x trumpet_scale per cent
   bool trumpet_ok = false;    // the settings dialog's OK was pressed
-  int16_t analysis_start_min = 0;
-  int16_t analysis_end_min = 0;
+  int32_t analysis_start_min = 0;  // the analysis period, whole minutes
+  int32_t analysis_end_min = 0;
   TrumpetSettings trumpet_settings;
 };
 

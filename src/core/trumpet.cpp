@@ -9,9 +9,6 @@ namespace qtx::trumpet {
 
 namespace {
 
-// The resampled series never holds more points than a 16-bit count.
-constexpr double kMaxSeries = std::numeric_limits<int16_t>::max();
-
 // The sample's average flow, or 0 for a log without samples.
 double avg_flow_at(const LogSamples& log, int index) {
   if (index < 0 || static_cast<size_t>(index) >= log.graph_avg_flow.size()) return 0;
@@ -26,6 +23,33 @@ float to_single(double v) {
   return static_cast<float>(v);
 }
 
+// The largest and smallest of some differences; one that is not a number takes no part, and
+// none leaves -inf and +inf.
+struct Extremes {
+  double most = -std::numeric_limits<double>::infinity();
+  double least = std::numeric_limits<double>::infinity();
+  void take(double diff) {
+    most = diff > most ? diff : most;
+    least = diff < least ? diff : least;
+  }
+};
+
+// The extremes of each window's volume differences: for window w, of
+// series[j + span[w]] - series[j] for every j with j + span[w] < n (spans in growing order). One
+// pass over the series serves all five windows.
+std::array<Extremes, 5> difference_extremes(const std::vector<double>& series, int32_t n,
+                                            const std::array<int32_t, 5>& span) {
+  std::array<Extremes, 5> e{};
+  const double* v = series.data();
+  int32_t j = 0;
+  for (; j + span[4] < n; ++j)
+    for (size_t w = 0; w < 5; ++w) e[w].take(v[j + span[w]] - v[j]);
+  // The shorter windows have placements beyond the last of the longest.
+  for (size_t w = 0; w < 4; ++w)
+    for (int32_t i = j; i + span[w] < n; ++i) e[w].take(v[i + span[w]] - v[i]);
+  return e;
+}
+
 }  // namespace
 
 double interpolate(double x, double y1, double y2, double x1, double x2) {
@@ -33,7 +57,7 @@ double interpolate(double x, double y1, double y2, double x1, double x2) {
   return y2 + (x - x2) * (y2 - y1) / (x2 - x1);
 }
 
-void getInterpolatedData(const LogSamples& log, int16_t start_min, int16_t end_min, double interval,
+void getInterpolatedData(const LogSamples& log, int32_t start_min, int32_t end_min, double interval,
                          TrumpetWork& work) {
   const int last = log.graph_last_index;
   const double step = interval / 60;
@@ -47,12 +71,14 @@ void getInterpolatedData(const LogSamples& log, int16_t start_min, int16_t end_m
   const std::vector<double>& st = work.sample_time;
   const std::vector<double>& vol = log.graph_volume;
 
-  // M + 1 entries, M = sample_time(last) / step + 2; a series beyond a 16-bit count, or one
-  // that the times make negative or undefined, is cut to what the count holds.
+  // M + 1 entries, M = sample_time(last) / step + 2; a series longer than the longest analysis
+  // takes, or one that the times make negative or undefined, is cut to what it may hold.
   double m = last >= 0 && step > 0 ? vb::round_half_even(st[static_cast<size_t>(last)] / step + 2) : -1;
   if (!(m >= -1)) m = -1;
-  m = std::min(m, kMaxSeries - 1);
-  work.interp_volume.assign(static_cast<size_t>(m + 1), 0.0);
+  m = std::min(m, static_cast<double>(kMaxSeriesPoints) - 1);
+  const size_t capacity = static_cast<size_t>(m + 1);
+  work.interp_volume.clear();
+  work.interp_volume.reserve(capacity);
   work.interp_count = 0;
 
   int f = 0;
@@ -70,30 +96,34 @@ void getInterpolatedData(const LogSamples& log, int16_t start_min, int16_t end_m
       l = last;
     }
 
-    auto on = [&](double t, int a, int b) {
-      const size_t ua = static_cast<size_t>(a), ub = static_cast<size_t>(b);
-      return interpolate(t, vol[ua], vol[ub], st[ua], st[ub]);
-    };
-    const size_t capacity = work.interp_volume.size();
+    // Sample by sample: the points before sample k lie on the line through samples k - 1 and k
+    // (0 and 1 for k = 0), and so does the first point wherever it falls; a point at the
+    // sample's time takes its volume; a point after it goes on to the next sample.
+    std::vector<double>& series = work.interp_volume;
     int k = f;
-    int count = 0;
-    while (count * step <= end_min && k <= l && static_cast<size_t>(count) < capacity) {
-      const double t = start_min + count * step;
-      const size_t uk = static_cast<size_t>(k);
-      double value;
-      if (count == 0 || t < st[uk]) {
-        value = k > 0 ? on(t, k - 1, k) : on(t, 0, 1);
-      } else if (t == st[uk]) {
-        value = vol[uk];
+    int32_t count = 0;
+    auto room = [&] { return count * step <= end_min && static_cast<size_t>(count) < capacity; };
+    while (k <= l && room()) {
+      const size_t a = static_cast<size_t>(k > 0 ? k - 1 : 0), b = static_cast<size_t>(k > 0 ? k : 1);
+      const double x1 = st[a], x2 = st[b], y1 = vol[a], y2 = vol[b];
+      const double at = st[static_cast<size_t>(k)];
+      double t = start_min + count * step;
+      while (count == 0 || t < at) {
+        series.push_back(interpolate(t, y1, y2, x1, x2));
+        ++count;
+        if (!room()) break;
+        t = start_min + count * step;
+      }
+      if (!room()) break;
+      if (t == at) {
+        series.push_back(vol[static_cast<size_t>(k)]);
+        ++count;
       } else {
         // Later than this sample (or a time that compares with nothing): the next sample.
         ++k;
-        continue;
       }
-      work.interp_volume[static_cast<size_t>(count)] = value;
-      ++count;
     }
-    work.interp_count = static_cast<int16_t>(count);
+    work.interp_count = count;
   }
 
   const int n = l - f;
@@ -112,22 +142,23 @@ void calcTrumpetError(const LogSamples& log, double base_rate, double interval, 
   if (interval != 0) per_min = vb::CInt(1 / (interval / 60));
   if (per_min < 1) per_min = 1;
 
-  const int count = std::min<int>(work.interp_count, static_cast<int>(work.interp_volume.size()));
-  const std::vector<double>& iv = work.interp_volume;
-  for (int w = 0; w <= 4; ++w) {
-    const size_t uw = static_cast<size_t>(w);
-    const int window = kWindows[uw];
-    const int span = window * per_min;
-    double& max_rate = work.max_rate[uw];
-    double& min_rate = work.min_rate[uw];
-    for (int j = 0; j + span < count; ++j) {
-      double rate = (iv[static_cast<size_t>(j + span)] - iv[static_cast<size_t>(j)]) * 60 / window;
-      if (rate > max_rate)
-        max_rate = rate;
-      else if (rate < min_rate)
-        min_rate = rate;
+  const int32_t count = std::min<int32_t>(work.interp_count, static_cast<int32_t>(work.interp_volume.size()));
+  std::array<int32_t, 5> span{};
+  for (size_t w = 0; w < 5; ++w) span[w] = kWindows[w] * per_min;
+  // A placement's rate is its volume difference x 60 / W, which never makes a larger difference
+  // a smaller rate: the largest and smallest rates are those of the largest and smallest
+  // differences. (A rate that raises the largest rate never lowers the smallest, which is never
+  // above the starting rate.)
+  const std::array<Extremes, 5> extremes = difference_extremes(work.interp_volume, count, span);
+  for (size_t w = 0; w < 5; ++w) {
+    const int window = kWindows[w];
+    const Extremes& e = extremes[w];
+    if (e.most >= e.least) {  // some placement has a rate
+      const double max_rate = e.most * 60 / window, min_rate = e.least * 60 / window;
+      if (max_rate > work.max_rate[w]) work.max_rate[w] = max_rate;
+      if (min_rate < work.min_rate[w]) work.min_rate[w] = min_rate;
     }
-    results[uw + 1].window = static_cast<int16_t>(window);
+    results[w + 1].window = static_cast<int16_t>(window);
   }
 
   for (int w = 0; w <= 4; ++w) {

@@ -6,17 +6,26 @@
 #include <algorithm>
 
 #include "common/global_main.h"
+#include "core/trumpet.h"
 #include "core/vb.h"
 #include "graphs/frmTrumpetGraph.h"
 #include "platform/app.h"
 #include "platform/controls.h"
 #include "platform/text.h"
+#include "platform/ui.h"
 
 namespace qtx {
 
 namespace {
 
 constexpr const char* kAll = "All";
+
+// A list entry whose period would end at minute `end` is offered while that lies within the log
+// and no later than an analysis can end.
+bool offered(int32_t end, double length) { return end < length && end <= trumpet::kLongestAnalysisMin; }
+
+// The number of a list entry, minutes.
+int32_t entry_minutes(const QString& entry) { return vb::CLng(vb::Val(fromQ(entry))); }
 
 }  // namespace
 
@@ -99,18 +108,18 @@ void frmTrumpSet::Form_Load() {
 
   StartTime->clear();
   t.calc_window = 60;
-  for (int k = 0; k * 30 + t.calc_window < length; ++k) StartTime->addItem(toQ(vb::to_text(k * 30)));
+  for (int32_t k = 0; offered(k * 30 + t.calc_window, length); ++k) StartTime->addItem(toQ(vb::to_text(k * 30)));
   if (StartTime->count() == 0) StartTime->addItem(QStringLiteral("0"));
   int start_index = std::min(2, StartTime->count() - 1);
   select_start(start_index);
-  s.analysis_start_min = vb::CInt(vb::Val(fromQ(StartTime->itemText(start_index))));
+  s.analysis_start_min = entry_minutes(StartTime->itemText(start_index));
 
   DataInt->clear();
-  for (int j = 1; j * 60 < length; ++j) DataInt->addItem(toQ(vb::to_text(j * 60)));
+  for (int32_t j = 1; offered(j * 60, length); ++j) DataInt->addItem(toQ(vb::to_text(j * 60)));
   DataInt->addItem(QString::fromLatin1(kAll));
-  t.calc_window = length > 60 ? 60 : vb::CInt(vb::Fix(length));
+  t.calc_window = length > 60 ? 60 : vb::CLng(vb::Fix(length));
   select_window(0);
-  s.analysis_end_min = static_cast<int16_t>(s.analysis_start_min + t.calc_window);
+  s.analysis_end_min = s.analysis_start_min + t.calc_window;
 }
 
 void frmTrumpSet::DataInt_Click() {
@@ -123,17 +132,16 @@ void frmTrumpSet::DataInt_Click() {
   TrumpetSettings& t = s.trumpet_settings;
   const double length = log_length();
   t.list_index = static_cast<int16_t>(DataInt->currentIndex());
-  std::string entry = fromQ(DataInt->currentText());
-  if (entry != kAll) {
-    t.calc_window = vb::CInt(vb::Val(entry));
+  if (DataInt->currentText() != QLatin1String(kAll)) {
+    t.calc_window = entry_minutes(DataInt->currentText());
     StartTime->setEnabled(true);
     StartTime->clear();
     StartTime->addItem(QStringLiteral("0"));
-    for (int k = 1; k * 30 + t.calc_window < length; ++k) StartTime->addItem(toQ(vb::to_text(k * 30)));
+    for (int32_t k = 1; offered(k * 30 + t.calc_window, length); ++k) StartTime->addItem(toQ(vb::to_text(k * 30)));
     select_start(std::min(2, StartTime->count() - 1));
   } else {
     double whole = vb::Fix(length);
-    t.calc_window = vb::CInt(whole + (length - whole > 0.5 ? 1 : 0));
+    t.calc_window = vb::CLng(whole + (length - whole > 0.5 ? 1 : 0));
     StartTime->clear();
     StartTime->addItem(QStringLiteral("0"));
     select_start(0);
@@ -147,7 +155,7 @@ void frmTrumpSet::StartTime_Click() {
   if (loading) return;
   Session& s = app_.session();
   s.trumpet_settings.list_index = static_cast<int16_t>(StartTime->currentIndex());
-  s.analysis_start_min = vb::CInt(vb::Val(fromQ(StartTime->currentText())));
+  s.analysis_start_min = entry_minutes(StartTime->currentText());
 }
 
 void frmTrumpSet::Default_Click() {
@@ -162,7 +170,18 @@ void frmTrumpSet::Option2_Click() { set_interp_interval(60); }
 
 void frmTrumpSet::CmdOK_Click() {
   Session& s = app_.session();
-  s.analysis_end_min = static_cast<int16_t>(s.analysis_start_min + s.trumpet_settings.calc_window);
+  // Only the whole of a very long log ("All") can end past the latest minute an analysis takes;
+  // it is not analysed in part under the whole log's label.
+  const int64_t end = int64_t{s.analysis_start_min} + s.trumpet_settings.calc_window;
+  if (end > trumpet::kLongestAnalysisMin) {
+    const std::string longest = vb::to_text(trumpet::kLongestAnalysisMin);
+    app_.ui().msgbox("An analysis period of " + vb::to_text(s.trumpet_settings.calc_window) + " min from minute " +
+                         vb::to_text(s.analysis_start_min) + " cannot be analysed. The longest that can is " + longest +
+                         " min, from 0 to " + longest + " min.",
+                     MsgButtons::OK, MsgIcon::Exclamation, "ANALYSIS PERIOD");
+    return;
+  }
+  s.analysis_end_min = static_cast<int32_t>(end);
   s.trumpet_settings.saved_start = s.analysis_start_min;
   s.trumpet_settings.saved_end = s.analysis_end_min;
   s.trumpet_ok = true;

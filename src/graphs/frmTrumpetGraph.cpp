@@ -289,7 +289,8 @@ void frmTrumpetGraph::cmdPrint_Click() {
   f.base_rate = s.base_rate;
   f.avg_rate = s.trumpet_avg_rate;
   f.avg_err_pct = s.trumpet_avg_err_pct;
-  f.calc_window = s.trumpet_settings.calc_window;
+  // The length of the period analysed: the dialog's window may be a choice that was cancelled.
+  f.calc_window = s.analysis_end_min - s.analysis_start_min;
   f.start_min = s.analysis_start_min;
   f.end_min = s.analysis_end_min;
   f.interp_interval = interp_interval;

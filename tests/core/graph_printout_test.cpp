@@ -167,3 +167,29 @@ TEST(GraphPrintout, ImageSuffixesAndPrintPlacement) {
   const PrintSlots portrait = graph_print_slots(false, 0, 0, 8.2, 10.6, 4);
   EXPECT_EQ(portrait, (PrintSlots{0, 0, 1, 4, 6, 4, 0, 0, 8, 11, 0, 1}));
 }
+
+// Figures of four whole digits and more (a base rate far from the log's rates) widen the columns
+// they stand in, for both rows, and the heads and units move with them.
+TEST(GraphPrintout, TrumpetTableColumnsWidenForWideFigures) {
+  std::array<TrumpetResult, 6> r{};
+  const float pct[] = {99999904.f, -2.5f, 1234.5f, 123.456f, 0};
+  const float rate[] = {99.9999f, 1, -10, -12345.678f, 0.5f};
+  for (size_t i = 1; i <= 5; ++i) {
+    r[i].max_err_pct = pct[i - 1];
+    r[i].max_err_rate = rate[i - 1];
+    r[i].min_err_pct = -pct[i - 1] / 2;
+    r[i].min_err_rate = -rate[i - 1];
+  }
+  const TrumpetTable t = trumpet_table(r);
+  EXPECT_EQ(t.windows,
+            "                  2                  5                   11                  19                    31");
+  EXPECT_EQ(
+      t.units,
+      "             %       ml/hr       %      ml/hr         %      ml/hr        %         ml/hr       %      ml/hr");
+  EXPECT_EQ(
+      t.max_row,
+      "     99999904.00    100.00    -02.50    01.00     1234.50   -10.00     123.46   -12345.68     00.00    00.50");
+  EXPECT_EQ(
+      t.min_row,
+      "    -49999952.00   -100.00     01.25   -01.00     -617.25    10.00     -61.73    12345.68     00.00   -00.50");
+}
