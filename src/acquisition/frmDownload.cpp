@@ -166,7 +166,7 @@ void frmDownload::Form_Load() {
   center();
   // Loaded afresh while a transfer runs (after a Cancel), the dialog leaves that transfer's
   // state alone.
-  if (running_now().empty()) app_.session().download_started = false;
+  if (!line_held()) app_.session().download_started = false;
   chkSaveFile->setChecked(true);
   chkSingle->setChecked(false);
   chkOccl->setChecked(false);
@@ -333,19 +333,13 @@ RunChoices frmDownload::choices() const {
   return c;
 }
 
-std::string frmDownload::running_now() const {
-  const RunningWork running = qtx::running_now(app_);
-  return carries_data(running) ? line_held_message(running, "start another download") : std::string();
-}
+bool frmDownload::line_held() const { return carries_data(running_now(app_)); }
 
 void frmDownload::CmdOK_Click() {
   Session& s = app_.session();
   // A run or transfer keeps the choices it started with: this OK neither changes them nor
   // starts another over it (not even the mode and channel are read).
-  if (const std::string running = running_now(); !running.empty()) {
-    app_.ui().msgbox(running, MsgButtons::OK, MsgIcon::Exclamation, "DOWNLOAD");
-    return;
-  }
+  if (refused_while_line_held(app_, "start another download", "DOWNLOAD")) return;
   get_download_options();
   if (!mode_chosen || !channel_chosen) {
     if (frmReports* reports = app_.forms().loaded<frmReports>()) reports->setPrintEnabled(false);
@@ -382,7 +376,7 @@ void frmDownload::hand_over() {
 void frmDownload::cmdCancel_Click() {
   Session& s = app_.session();
   // The requests of a running test or transfer are its own: they bring its window back.
-  if (running_now().empty()) {
+  if (!line_held()) {
     s.download_started = false;
     s.download_flags.show_rt_request = false;
     s.download_flags.show_ot_request = false;

@@ -133,8 +133,8 @@ class frmDownload : public DialogForm {
   // One file question of the start: the save dialog under this title. A name chosen becomes
   // file_name and `target` and sets the flags given; download_ok says whether one was chosen.
   bool ask_file_name(const char* title, std::string& target, std::initializer_list<bool*> set_on_choice = {});
-  // What holds the line now that OK would disturb (its message), or "" when nothing does.
-  std::string running_now() const;
+  // Whether a run or download holds the line now, which OK would disturb.
+  bool line_held() const;
   // The first command did not go out (the port is not open, or its device has gone): the start
   // ends there and leaves nothing waiting. `report_window_taken`: the start had made the report
   // window ready to receive.

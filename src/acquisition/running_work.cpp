@@ -5,6 +5,7 @@
 #include "acquisition/frmReports.h"
 #include "acquisition/frmSummary.h"
 #include "platform/app.h"
+#include "platform/ui.h"
 
 namespace qtx {
 
@@ -59,6 +60,13 @@ std::string line_held_message(RunningWork work, std::string_view action) {
       return {};
   }
   return std::string(what) + "\r\r" + how + " before you " + std::string(action) + ".";
+}
+
+bool refused_while_line_held(App& app, std::string_view action, const char* title) {
+  const RunningWork running = running_now(app);
+  if (!carries_data(running)) return false;
+  app.ui().msgbox(line_held_message(running, action), MsgButtons::OK, MsgIcon::Exclamation, title);
+  return true;
 }
 
 void end_port_test(App& app) { app.forms().unload(kPortTestWindow); }

@@ -24,6 +24,10 @@ inline bool carries_data(RunningWork work) { return work != RunningWork::Nothing
 // how to end it.
 std::string line_held_message(RunningWork work, std::string_view action);
 
+// When the line carries a run's or a download's data, `action` waits for its end: the
+// technician is told so (line_held_message, in a box titled `title`) and the answer is true.
+bool refused_while_line_held(App& app, std::string_view action, const char* title);
+
 // A download or live run is about to take the line: the port test window, when open, goes, so it
 // reads none of the answers.
 void end_port_test(App& app);

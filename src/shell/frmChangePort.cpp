@@ -11,7 +11,6 @@
 #include "platform/app.h"
 #include "platform/controls.h"
 #include "platform/settings_store.h"
-#include "platform/ui.h"
 
 namespace qtx {
 
@@ -66,12 +65,7 @@ void frmChangePort::setup_comm_option_buttons() {
 void frmChangePort::cmdUpdate_Click() {
   // Another port, or the same one opened afresh, would take the line from a run or download:
   // its commands and answers would go to another analyser, or be lost.
-  const RunningWork running = running_now(app_);
-  if (carries_data(running)) {
-    app_.ui().msgbox(line_held_message(running, "change the comm port"), MsgButtons::OK, MsgIcon::Exclamation,
-                     "CONFIGURATION");
-    return;
-  }
+  if (refused_while_line_held(app_, "change the comm port", "CONFIGURATION")) return;
   Session& s = app_.session();
   auto opts = options();
   for (int16_t n = 1; n <= 4; ++n)

@@ -200,11 +200,7 @@ void frmMain::mnuDownload_Click() {
 void frmMain::mnuEdit_Click() {
   // A live run or a transfer keeps its windows until it ends: unloading them would leave its log
   // open without its end and its flags set.
-  const RunningWork running = running_now(app_);
-  if (carries_data(running)) {
-    app_.ui().msgbox(line_held_message(running, "edit a report"), MsgButtons::OK, MsgIcon::Exclamation, "EDIT");
-    return;
-  }
+  if (refused_while_line_held(app_, "edit a report", "EDIT")) return;
   Forms& forms = app_.forms();
   forms.unload("frmRTGraph");
   forms.unload("frmOTGraph");
@@ -225,12 +221,7 @@ void frmMain::mnuCommPort_Click() { app_.forms().get<frmChangePort>().Show(); }
 
 void frmMain::mnuTestPort_Click() {
   // The port test reads whatever arrives: beside a run or a download it would take their data.
-  const RunningWork running = running_now(app_);
-  if (carries_data(running)) {
-    app_.ui().msgbox(line_held_message(running, "test the serial port"), MsgButtons::OK, MsgIcon::Exclamation,
-                     "SERIAL PORT TEST");
-    return;
-  }
+  if (refused_while_line_held(app_, "test the serial port", "SERIAL PORT TEST")) return;
   // In front of every other window of the program, the download dialog included.
   frmTestPort& test = app_.forms().get<frmTestPort>();
   test.Show();
