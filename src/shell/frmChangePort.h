@@ -17,7 +17,9 @@ class frmChangePort : public Form<QWidget> {
 
  public:
   explicit frmChangePort(App& app);
-  bool isMdiChild() const override { return true; }
+  // A window of its own over the main window, as the download dialog is, so the two stand side
+  // by side and either comes to the front.
+  bool isMdiChild() const override { return false; }
 
   void Form_Load() override;
   void Form_Activate() override;

@@ -217,7 +217,12 @@ void frmMain::mnuExit_Click() {
   app_.forms().unload(*this, UnloadMode::FormCode);
 }
 
-void frmMain::mnuCommPort_Click() { app_.forms().get<frmChangePort>().Show(); }
+void frmMain::mnuCommPort_Click() {
+  // In front of every other window of the program, the download dialog included.
+  frmChangePort& change = app_.forms().get<frmChangePort>();
+  change.Show();
+  change.activateWindow();
+}
 
 void frmMain::mnuTestPort_Click() {
   // The port test reads whatever arrives: beside a run or a download it would take their data.

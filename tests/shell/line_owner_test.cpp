@@ -125,6 +125,11 @@ TEST_F(LineOwner, ATransferOrReceptionKeepsThePort) {
 // The same when a live run starts.
 TEST_F(LineOwner, ThePortTestWindowGivesWayToADownloadOrRun) {
   frmDownload& d = dialog(&frmDownload::optGetSummary);
+  // Change Comm Port comes to the front over the dialog as well.
+  main.mnuCommPort->trigger();
+  processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), t.forms().loaded<frmChangePort>());
+  t.forms().loaded<frmChangePort>()->cmdCancel->click();
   main.mnuTestPort->trigger();
   frmTestPort* test = t.forms().loaded<frmTestPort>();
   ASSERT_NE(test, nullptr);

@@ -155,7 +155,10 @@ TEST(ChangePortWindow, OffersOnlyThePortsThatOpenedAtStart) {
   // Coming back to the window from another one rebuilds the options from the shared state.
   auto come_back = [&] {
     main.mnuEdit->trigger();
-    main.mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(&w->frame()));
+    main.activateWindow();
+    processEvents();
+    w->activateWindow();
+    processEvents();
   };
   w->optComm3->setChecked(true);
   t.session().comm.comm_port = 7;
