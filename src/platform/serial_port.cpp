@@ -151,20 +151,26 @@ class QtSerialPort final : public SerialPort {
 
   bool drainOutput() override {
     if (!usable()) return true;
-    for (int i = 0; i < 50 && port_.bytesToWrite() > 0; ++i) port_.waitForBytesWritten(100);
-    // Then what the driver still holds: ten bits a character at the line's speed, and half a
-    // second more, is all the line may take. A pseudo-terminal hands its bytes on at once.
+    // Ten bits a character at the line's speed, and half a second more, is all the line may
+    // take for what waits in Qt's buffer and the driver's. A pseudo-terminal hands its bytes on
+    // at once.
     const int fd = static_cast<int>(port_.handle());
-    int queued = 0;
-    if (fd < 0 || ::ioctl(fd, TIOCOUTQ, &queued) != 0 || queued <= 0) return port_.bytesToWrite() == 0;
+    const auto in_driver = [fd] {
+      int queued = 0;
+      return fd >= 0 && ::ioctl(fd, TIOCOUTQ, &queued) == 0 && queued > 0 ? queued : 0;
+    };
+    using Clock = std::chrono::steady_clock;
     const double baud = port_.baudRate() > 0 ? port_.baudRate() : 9600.0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(queued * 10 / baud + 0.5);
-    const auto one_character = std::chrono::duration<double>(10 / baud);
-    while (queued > 0 && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::max(one_character, std::chrono::duration<double>(0.001)));
-      if (::ioctl(fd, TIOCOUTQ, &queued) != 0) break;
-    }
-    return queued <= 0;
+    const double waiting = static_cast<double>(port_.bytesToWrite() + in_driver());
+    const Clock::time_point deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                          std::chrono::duration<double>(waiting * 10 / baud + 0.5));
+    const auto left_ms = [&deadline] {
+      return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+    };
+    while (port_.bytesToWrite() > 0 && left_ms() > 0) port_.waitForBytesWritten(left_ms());
+    const auto one_character = std::max(std::chrono::duration<double>(10 / baud), std::chrono::duration<double>(0.001));
+    while (in_driver() > 0 && Clock::now() < deadline) std::this_thread::sleep_for(one_character);
+    return port_.bytesToWrite() == 0 && in_driver() == 0;
   }
 
   void setInputLen(int length) override { input_len_ = length < 0 ? 0 : length; }
