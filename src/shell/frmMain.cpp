@@ -188,13 +188,24 @@ void frmMain::disable_port_menus() {
   mnuTestPort->setEnabled(false);
 }
 
+namespace {
+
+// The window of its own (loaded first when it is not), in front of every other window of the
+// program, the download dialog included.
+template <class Window>
+void show_in_front(App& app) {
+  Window& window = app.forms().get<Window>();
+  window.Show();
+  window.activateWindow();
+}
+
+}  // namespace
+
 void frmMain::mnuDownload_Click() {
   // Modeless, so the port windows stay within reach while the choices are made. There is one
   // dialog: open already, it comes to the front. When OK hides it, the main window is active
   // again and its activation hands over to the window the dialog asked for.
-  frmDownload& dialog = app_.forms().get<frmDownload>();
-  dialog.Show();
-  dialog.activateWindow();
+  show_in_front<frmDownload>(app_);
 }
 
 void frmMain::mnuEdit_Click() {
@@ -217,20 +228,12 @@ void frmMain::mnuExit_Click() {
   app_.forms().unload(*this, UnloadMode::FormCode);
 }
 
-void frmMain::mnuCommPort_Click() {
-  // In front of every other window of the program, the download dialog included.
-  frmChangePort& change = app_.forms().get<frmChangePort>();
-  change.Show();
-  change.activateWindow();
-}
+void frmMain::mnuCommPort_Click() { show_in_front<frmChangePort>(app_); }
 
 void frmMain::mnuTestPort_Click() {
   // The port test reads whatever arrives: beside a run or a download it would take their data.
   if (refused_while_line_held(app_, "test the serial port", "SERIAL PORT TEST")) return;
-  // In front of every other window of the program, the download dialog included.
-  frmTestPort& test = app_.forms().get<frmTestPort>();
-  test.Show();
-  test.activateWindow();
+  show_in_front<frmTestPort>(app_);
 }
 
 void frmMain::mnuSysAdmin_Click() {
