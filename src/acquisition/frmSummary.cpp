@@ -44,7 +44,7 @@ void frmSummary::cmdCancel_Click() {
   const bool stopped = GlobalComm::send_stop_command(app_);
   app_.ui().setMousePointer(this, MousePointer::Default);
   if (!stopped) {
-    TestSequence::end_run_for_lost_device(app_);
+    TestSequence::end_run_keeping_files(app_);
     return;
   }
   // The summary file is written whole when the capture completes, so no file is open here. Only

@@ -76,13 +76,13 @@ const RunChoices& LiveTestWindow::choices() const { return app_.session().run_ch
 
 bool LiveTestWindow::run_lost() {
   if (!device_lost()) return false;
-  TestSequence::end_run_for_lost_device(app_);
+  TestSequence::end_run_keeping_files(app_);
   return true;
 }
 
 bool LiveTestWindow::send_or_end_run(const std::string& command) {
   if (send(command)) return true;
-  TestSequence::end_run_for_lost_device(app_);
+  TestSequence::end_run_keeping_files(app_);
   return false;
 }
 

@@ -58,7 +58,7 @@ void beginnextproc(App& app) {
     rt.GetDataTimer->stop();
     rt.DurationTimer->stop();
     if (!GlobalComm::send_stop_command(app)) {
-      end_run_for_lost_device(app);
+      end_run_keeping_files(app);
       return;
     }
     if (s.run_choices.summary_to_printer)
@@ -94,7 +94,7 @@ void beginnextproc(App& app) {
     frmOTGraph& ot = forms.get<frmOTGraph>();
     if (s.run_choices.save_to_file && !s.ot_data_file.empty()) ot.close_data_file();
     if (!GlobalComm::send_stop_command(app)) {
-      end_run_for_lost_device(app);
+      end_run_keeping_files(app);
       return;
     }
     if (s.run_choices.summary_to_printer)
@@ -144,7 +144,7 @@ void startottest(App& app) {
   // files staying.
   if (s.download_flags.log_ot_data) DataLogFiles::discard_data_file(app, data_log::LogKind::Occlusion);
   s.test_phase_flags.ot_phase = false;
-  end_run_for_lost_device(app);
+  end_run_keeping_files(app);
 }
 
 void stopalltests(App& app) {
@@ -188,8 +188,6 @@ bool stop_run_not_connected(App& app) {
   GlobalComm::send_stop_command(app);
   return true;
 }
-
-void end_run_for_lost_device(App& app) { end_run_keeping_files(app); }
 
 void end_run_keeping_files(App& app) {
   Session& s = app.session();

@@ -37,16 +37,13 @@ void discard_run(App& app);
 // shown by the caller). False when no live run goes on.
 bool stop_run_not_connected(App& app);
 
-// The serial device went away mid-run (an adapter pulled, the analyser switched off), after the
-// window that found it has told the user (PolledWindow::lost_device): polling and capturing stop;
-// the log of the test that was running is closed with its closing lines, as Stop closes it, and
-// every file the run wrote stays; no summary is waited for. The live windows and the summary
-// window are unloaded, every step and request flag is cleared and the main window is shown.
-// Also the end of a run whose next test could not be started.
-void end_run_for_lost_device(App& app);
-// What both ends of a run by a fault leave: the running test's log closed with its closing
-// lines, every file kept, the windows of the run gone, every step and request flag cleared and
-// the main window shown.
+// A run ended by a fault rather than by the technician: the serial device went away mid-run
+// (an adapter pulled, the analyser switched off; told by the window that found it,
+// PolledWindow::lost_device), the port refused the stop command, the analyser said "not
+// connected", or the next test could not be started. Polling and capturing stop; the log of the
+// test that was running is closed with its closing lines, as Stop closes it, and every file the
+// run wrote stays; no summary is waited for. The live windows and the summary window are
+// unloaded, every step and request flag is cleared and the main window is shown.
 void end_run_keeping_files(App& app);
 
 }  // namespace qtx::TestSequence
